@@ -5,6 +5,7 @@
 # single-instance lock: editors of two test runs never see each other.
 #   tests/support/in-netns.sh <command> [args...]
 set -euo pipefail
+export VELMORA_PRIVATE_NETWORK=1
 if [ $# -eq 0 ]; then
     echo "usage: $0 <command> [args...]" >&2
     exit 2

@@ -23,7 +23,7 @@ if [ $# -lt 2 ] || ! [[ "$bridges" =~ ^[1-9]$ ]]; then
 fi
 if [ -z "${VELMORA_IN_HOSTS:-}" ]; then
     if [ "$(id -u)" -eq 0 ]; then flags=(-n -m); else flags=(-r -n -m); fi
-    exec unshare "${flags[@]}" --propagation private -- env VELMORA_IN_HOSTS=1 "$0" \
+    exec unshare "${flags[@]}" --propagation private -- env VELMORA_IN_HOSTS=1 VELMORA_PRIVATE_NETWORK=1 "$0" \
         --bridges "$bridges" "$@"
 fi
 
