@@ -104,6 +104,11 @@ void CDeqTab::buildBand(int b)
     x.type.setItems({"BP", "LP6", "LP12", "HP6", "HP12"});
     x.type.show(1);
     x.type.onUserChange = [this, b](int id) { typeChosen(b, id); };
+    // Picking the type shown applies it too, also while the band is off;
+    // picking the ratio shown sends that ratio (the box shows the next item
+    // up from a ratio between two of its items).
+    x.type.setReportsRechoice(true);
+    x.ratio.setReportsRechoice(true);
     x.ratio.setItems({"1:2.0", "1:3.0", "1:5.0", "1:10"});
     x.ratio.onUserChange = [this, b](int id) { ratioChosen(b, id); };
 

@@ -131,6 +131,49 @@ void ChoiceList::show(int itemId)
         });
 }
 
+void ChoiceList::showPopup()
+{
+    if (! reportsRechoice)
+        return juce::ComboBox::showPopup();
+
+    // The toolkit's own pop-up, except that its answer comes here: the
+    // toolkit drops a pick of the item already selected.
+    auto menu = *getRootMenu();
+    const int selected = getSelectedId();
+    for (juce::PopupMenu::MenuItemIterator i(menu, true); i.next();)
+        if (i.getItem().itemID != 0)
+            i.getItem().isTicked = i.getItem().itemID == selected;
+    if (menu.getNumItems() == 0)
+        menu.addItem(1, getTextWhenNoChoicesAvailable(), false, false);
+    juce::Label* label = nullptr;
+    for (auto* child : getChildren())
+        if (label == nullptr)
+            label = dynamic_cast<juce::Label*>(child);
+    if (label == nullptr)
+        return juce::ComboBox::showPopup();
+    auto& look = getLookAndFeel();
+    menu.setLookAndFeel(&look);
+    menu.showMenuAsync(look.getOptionsForComboBoxPopupMenu(*this, *label),
+                       juce::ModalCallbackFunction::forComponent(popupFinished, this));
+}
+
+void ChoiceList::popupFinished(int result, ChoiceList* list)
+{
+    if (list == nullptr)
+        return;
+    list->hidePopup();
+    if (result != 0)
+        list->pick(result);
+}
+
+void ChoiceList::pick(int itemId)
+{
+    if (itemId != getSelectedId())
+        setSelectedId(itemId); // reported through onChange
+    else if (reportsRechoice && onUserChange)
+        onUserChange(itemId);
+}
+
 void Knob::mouseDown(const juce::MouseEvent& e)
 {
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent())

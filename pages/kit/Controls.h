@@ -104,9 +104,21 @@ public:
     // 0 selects nothing.
     void show(int itemId);
     std::function<void(int)> onUserChange;
+    // Also report the user picking the item already shown. For a box whose
+    // item only approximates the stored value (a ratio between two items
+    // shows the next one up), or whose choice takes effect apart from what
+    // is shown, picking the shown item is an edit like any other.
+    void setReportsRechoice(bool b) { reportsRechoice = b; }
+    // The user's pick of an item from the pop-up (tests pick through it too).
+    void pick(int itemId);
+
+    void showPopup() override;
 
 private:
+    static void popupFinished(int result, ChoiceList* list);
+
     EchoGuard guard;
+    bool reportsRechoice = false;
 };
 
 // A one-line value box. Typed text takes effect on Return only: `onCommit`

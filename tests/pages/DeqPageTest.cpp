@@ -163,6 +163,36 @@ TEST_F(DeqPage, TheRatioBoxShowsTheFirstRatioAtLeastTheReceivedOne)
     EXPECT_EQ(treeBand(0, 1).comp->ratio().getValue(), 12.0f);
 }
 
+// The ratio box shows the next item up from a ratio between two of its items,
+// and an off band's type box keeps a type: picking the item shown is an edit
+// like any other and must reach the amplifier.
+TEST_F(DeqPage, PickingTheItemShownAppliesIt)
+{
+    connectDual(
+        [](sim::Amplifier& a)
+        {
+            a.setBlock("/channel/1/deq/2/comp 3.0 -36.0 4.0");
+            a.setBlock("/channel/1/deq/1/filt OFF 1000 1.0");
+        });
+    ASSERT_EQ(band(1).ratio.getText(), "1:5.0");
+    const int shownType = band(0).type.getSelectedId();
+    ASSERT_GT(shownType, 0);
+    sim->clearLog();
+
+    band(1).ratio.pick(3); // "1:5.0"
+    band(0).type.pick(shownType);
+    settle();
+    const auto comp = received(blockAddress(0, 1, "comp"));
+    ASSERT_EQ(comp.size(), 1u);
+    EXPECT_EQ(comp[0].substr(0, 4), ",fff");
+    EXPECT_NE(comp[0].find(" 5"), std::string::npos) << comp[0];
+    EXPECT_EQ(treeBand(0, 1).comp->ratio().getValue(), 5.0f);
+    const auto filt = received(blockAddress(0, 0, "filt"));
+    ASSERT_EQ(filt.size(), 1u);
+    EXPECT_EQ(filt[0].find("OFF"), std::string::npos) << filt[0];
+    EXPECT_EQ(treeBand(0, 0).filt->type().getStep(), shownType);
+}
+
 TEST_F(DeqPage, QualityControlsShowOnlyForBandPass)
 {
     connectDual();
