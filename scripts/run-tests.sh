@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Velmora with its tests and runs every test:
-# first the whole suite, then the unit and network tests once more built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded ones with
-# ThreadSanitizer. Last it builds the Debian package and checks that apt
-# could install it.
+# first the whole suite, then the unit, network and GUI tests and one
+# end-to-end session once more built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded ones with ThreadSanitizer.
+# Last it builds the Debian package and checks that apt could install it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -13,10 +13,15 @@ cmake -S . -B build -G Ninja -DVELMORA_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
-cmake -S . -B build-sanitize -G Ninja -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_APP=OFF \
+# Everything that runs in-process, once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer: the unit, network and GUI tests (pages and
+# widgets off the desktop), and one short end-to-end session with the editor
+# and the simulators built so.
+cmake -S . -B build-sanitize -G Ninja -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_APP=ON \
     -DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j "$jobs"
-(cd build-sanitize && ctest --output-on-failure -j "$jobs" -L 'unit|net')
+(cd build-sanitize && ctest --output-on-failure -j "$jobs" -L 'unit|net|gui')
+(cd build-sanitize && ctest --output-on-failure -R '^e2e_user_session_sanitized$')
 
 # The tests whose code runs threads of its own, once more with ThreadSanitizer:
 # the communicator's sender and transports, and the Utility page's sweep.
