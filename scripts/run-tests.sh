@@ -37,6 +37,19 @@ rm -f build/velmora_*.deb
 deb=$(ls build/velmora_*.deb)
 dpkg-deb -I "$deb"
 dpkg-deb -c "$deb"
+# The package holds what `cmake --install` installs, and the maintainer
+# scripts that tell udev (tested by package_maintainer_scripts), executable.
+stage=$(mktemp -d)
+cmake --install build --prefix "$stage/usr" >/dev/null
+diff -u <(cd "$stage" && find . ! -type d | sed 's|^\./|/|' | LC_ALL=C sort) \
+    <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' | LC_ALL=C sort) ||
+    { echo "the package's files differ from the installed tree (+ in the package)" >&2; exit 1; }
+dpkg-deb -e "$deb" "$stage/control"
+for script in postinst postrm; do
+    [ -x "$stage/control/$script" ] && cmp -s "$stage/control/$script" "packaging/debian/$script" ||
+        { echo "the package's $script is missing, not executable or not ours" >&2; exit 1; }
+done
+rm -rf "$stage"
 # The libraries the binaries link must be among the dependencies: without
 # dpkg-shlibdeps, CPack would quietly list the hand-written ones only.
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -18,6 +18,7 @@ expected=(
     usr/bin/velmora-ampsim
     usr/lib/udev/rules.d/70-velmora.rules
     usr/share/applications/velmora.desktop
+    usr/share/doc/velmora/copyright
     usr/share/icons/hicolor/scalable/apps/velmora.svg
 )
 for s in "${sizes[@]}"; do
@@ -40,6 +41,7 @@ icon=$(key Icon)
 [ -f "$stage/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "Icon=$icon is not an installed icon"
 key Categories | grep -q 'Audio;' || fail "not in the menu's audio tools"
 [ -n "$(key StartupWMClass)" ] || fail "no StartupWMClass"
+[ -n "$(key Comment)" ] || fail "no Comment"
 
 for s in "${sizes[@]}"; do
     png=$stage/usr/share/icons/hicolor/${s}x${s}/apps/velmora.png
