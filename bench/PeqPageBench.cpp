@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include <osc/OscReceivedElements.h>
 
@@ -91,11 +92,12 @@ struct ConnectedPage
 
     std::vector<test::Bytes> answer(const test::PeerPacket& p)
     {
-        if (p.address() == watched)
+        // The band itself, not the question for it (no arguments) that
+        // going online asks.
+        const auto m = p.address() == watched ? received(p) : std::nullopt;
+        if (m && m->ArgumentCount() >= 2)
         {
-            osc::ReceivedMessage m(osc::ReceivedPacket(
-                p.bytes.data(), static_cast<osc::osc_bundle_element_size_t>(p.bytes.size())));
-            auto args = m.ArgumentStream();
+            auto args = m->ArgumentStream();
             const char* type = nullptr;
             float freq = 0;
             args >> type >> freq;
@@ -107,6 +109,19 @@ struct ConnectedPage
         if (amp.takeMeterRequest())
             answers.push_back(amp.meterMessage(0.0));
         return answers;
+    }
+
+    static std::optional<osc::ReceivedMessage> received(const test::PeerPacket& p)
+    {
+        try
+        {
+            return osc::ReceivedMessage(osc::ReceivedPacket(
+                p.bytes.data(), static_cast<osc::osc_bundle_element_size_t>(p.bytes.size())));
+        }
+        catch (const osc::Exception&)
+        {
+            return std::nullopt;
+        }
     }
 
     // The graph painted as the window would, into `image`.
