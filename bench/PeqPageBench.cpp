@@ -168,6 +168,14 @@ void PeqMarkerDrag(benchmark::State& state)
                     state.SkipWithError("the marker does not move the band");
                     return;
                 }
+                // Three legs of at most 600 steps, two a frame: more means
+                // something pulls the band back (an answer the page took for
+                // a newer value, say).
+                if (frames.size() > 1000)
+                {
+                    state.SkipWithError("the drag never reaches the end of the graph");
+                    return;
+                }
                 // The answers and notifications of the next 1/60 s, as
                 // between two moves of the mouse.
                 due += std::chrono::microseconds(16667);
