@@ -1,7 +1,6 @@
 #include "ResponseMaths.h"
 
 #include <cmath>
-#include <limits>
 
 #include "EQGraph.h"
 
@@ -311,9 +310,10 @@ float ResponseStore::peqResponse(int, float frequency) const
     for (const auto& band : peqCoefficients[c])
         product *= magnitudeSquaredAt(band, point);
     // A band not computed yet (all-zero coefficients) makes the product 0, or
-    // 0/0: the point is then held far below the graph instead of -infinity.
-    if (! (product >= std::numeric_limits<float>::min()))
-        product = std::numeric_limits<float>::min();
+    // 0/0: the point is then held far below the graph, at the crossover
+    // response's floor, instead of -infinity.
+    if (! (product > 0.0f))
+        return -100.0f;
     return f32(20.0 * std::log(static_cast<double>(product)) / ln10);
 }
 

@@ -51,12 +51,14 @@ public:
     };
     Tabs tabs;
 
+    // Drawn beside and under the graph by the page's paint.
+    juce::Image levelScalePicture, frequencyScalePicture;
+
 private:
     // The channel the graph draws and the markers act on follows the tab.
     void showChannel(int channel);
 
     std::unique_ptr<CPeqTab> tabA, tabB;
-    juce::Image levelScalePicture, frequencyScalePicture;
 };
 
 } // namespace velmora

@@ -5,7 +5,8 @@
 # the other host. The user drags marker 5 along the graph, turns the gain
 # knob of band 3, types a frequency for band 2 with Return and turns the
 # wheel on its marker; the amplifier's log shows each band message, the page
-# shows what the amplifier answered, and a screenshot with the curve is kept.
+# shows the curve and the markers where those messages put the bands, and a
+# screenshot with the curve is kept.
 #   peq_session.sh <Velmora> <velmora-ampsim> <artifact dir>
 set -euo pipefail
 app=$1
@@ -32,10 +33,28 @@ tab_y() { py $((206 + $1)); }
 connect_first_amplifier
 sleep 0.5
 
+# One pixel of the screen, as hex.
+pixel() { import -window root png:- | convert - -format "%[hex:p{$1,$2}]" info:; }
+# The Parametric EQ page is on show once the shading behind band 1's column
+# is drawn (the channel tab's (117, 256)).
+shows_peq() { [ "$(pixel "$(px 117)" "$(tab_y 256)")" = "222222" ]; }
+# Where the graph draws frequency f: 660 pixels for three decades from 20 Hz.
+graph_x() { awk -v f="$1" 'BEGIN { printf "%d", 50 + 660 * log(f / 20) / log(1000) }'; }
+# A marker (13 x 13, a white digit on black, 3 pixels into the graph)
+# centred over frequency f in a screenshot.
+marker_at() { # <png> <band> <f>
+    local x
+    x=$(graph_x "$3")
+    near "$1" "marker $2 at $3 Hz" $((x - 7)) 13 15 13 ffffff
+}
+
 # The Parametric EQ tab, the third one.
 xdotool mousemove $((cx + 8 + 240)) $((cy + 8 + 15)) click 1
-sleep 0.5
+wait_for "the Parametric EQ page" 5 shows_peq
 import -window root "$out/1-page.png"
+# Channel A's curve (amber darkened by 0.2) and band 5's marker at 1k20.
+near "$out/1-page.png" "channel A's curve" 50 10 660 150 d29b28
+marker_at "$out/1-page.png" 5 1200
 
 # Band 5 (PEQ, 1k20): its marker dragged 40 pixels to the right, a few
 # pixels at a time, then 8 pixels down (the gain 2 dB lower).
@@ -77,8 +96,13 @@ xdotool mousemove "$(px $((50 + 374)))" "$(py 19)"
 sleep 0.2
 xdotool click 4
 wait_for "band 2's quality" 5 logged ' /channel/1/peq/2 ,sfff "PEQ" [0-9.]+ -2 3$'
-sleep 0.5
+wait_for "the Parametric EQ page" 5 shows_peq
 import -window root "$out/2-after.png"
+# The page shows what the amplifier received: the curve, band 5's marker at
+# the frequency of its last message, band 2's at 1 kHz.
+near "$out/2-after.png" "channel A's curve" 50 10 660 150 d29b28
+marker_at "$out/2-after.png" 5 "$freq5"
+marker_at "$out/2-after.png" 2 1000
 
 grep -E ' /channel/1/peq/' "$out/amp.log" | grep -v ' ,$' | tail -n 8
 # Nothing went to channel 2, and the amplifier's answers sent nothing back.

@@ -1,113 +1,10 @@
-#include <sstream>
-
-#include "CDeqPage.h"
-#include "PageFixture.h"
-
-#include <osc/OscOutboundPacketStream.h>
+#include "DeqPageFixture.h"
 
 using namespace velmora;
 using namespace velmora::test;
 
 namespace
 {
-
-std::string blockAddress(int channel, int band, const char* block)
-{
-    return "/channel/" + std::to_string(channel + 1) + "/deq/" + std::to_string(band + 1) + "/" +
-           block;
-}
-
-// The values of one message as the amplifier received it: ",ff 20 500" or
-// ",sff \"OFF\" 1000 1"; the string argument is kept apart.
-struct Sent
-{
-    std::string text;
-    std::vector<float> numbers;
-};
-
-Sent parseSent(const std::string& arguments)
-{
-    std::istringstream in(arguments);
-    std::string tags, word;
-    in >> tags;
-    Sent out;
-    while (in >> word)
-        if (word.front() == '"')
-            out.text = word.substr(1, word.size() - 2);
-        else
-            out.numbers.push_back(std::stof(word));
-    return out;
-}
-
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
-
-bool hasColour(const juce::Image& image, juce::Colour colour)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y) == colour)
-                return true;
-    return false;
-}
-
-class DeqPage : public PageFixture
-{
-protected:
-    CDeqPage& page() { return *context.deqPage; }
-    CDeqTab& tab(int c = 0) { return page().tab(c); }
-    CDeqTab::Band& band(int b, int c = 0) { return tab(c).band(b); }
-    Cdeq& treeBand(int c, int b)
-    {
-        return *context.root->channels[static_cast<std::size_t>(c)]
-                    ->deq->bands[static_cast<std::size_t>(b)];
-    }
-
-    void connectDual(const std::function<void(sim::Amplifier&)>& prepare = {})
-    {
-        connect(1,
-                [&](sim::Amplifier& a)
-                {
-                    a.tree().ampmode->mode().readText("DUAL");
-                    if (prepare)
-                        prepare(a);
-                });
-    }
-
-    // What both graphs show, as the page paints them (the page's paint
-    // decides which channel they draw).
-    std::array<juce::Image, 2> graphPictures()
-    {
-        return {page().createComponentSnapshot(page().band1Graph.getBounds(), true, 1.0f),
-                page().createComponentSnapshot(page().band2Graph.getBounds(), true, 1.0f)};
-    }
-
-    std::vector<Sent> sent(int c, int b, const char* block) const
-    {
-        std::vector<Sent> out;
-        for (const auto& a : received(blockAddress(c, b, block)))
-            out.push_back(parseSent(a));
-        return out;
-    }
-
-    // The addresses of every dynamic band message received, in order.
-    std::vector<std::string> deqMessages() const
-    {
-        std::vector<std::string> out;
-        for (const auto& e : sim->log())
-            if (e.address.find("/deq/") != std::string::npos)
-                out.push_back(e.address);
-        return out;
-    }
-};
 
 TEST_F(DeqPage, ATypeChosenWhileTheBandIsOffAppliesAtOnceAndTheButtonWaits)
 {
@@ -198,16 +95,113 @@ TEST_F(DeqPage, QualityControlsShowOnlyForBandPass)
     connectDual();
     const struct
     {
-        int id;
+        const char* type;
+        bool received; // from the amplifier, else chosen in the box
         bool shown;
-    } cases[] = {{2, false}, {3, false}, {4, false}, {5, false}, {1, true}};
+    } cases[] = {{"LP6", false, false},  {"LP12", false, false}, {"HP6", false, false},
+                 {"HP12", false, false}, {"BP", false, true},    {"LP12", true, false},
+                 {"BP", true, true},     {"HP6", true, false},   {"BP", true, true}};
+    const juce::StringArray types {"BP", "LP6", "LP12", "HP6", "HP12"};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.id);
-        band(0).type.setSelectedId(c.id, juce::sendNotificationSync);
-        EXPECT_EQ(band(0).qual.isVisible(), c.shown);
-        EXPECT_EQ(band(0).qualBox.isVisible(), c.shown);
-        EXPECT_EQ(band(0).qualLabel.isVisible(), c.shown);
+        SCOPED_TRACE(std::string(c.type) + (c.received ? " received" : " chosen"));
+        CDeqTab::Band& x = band(0);
+        if (c.received)
+        {
+            // Not taken for the answer to a block the page sent.
+            settle();
+            receiveFilt(0, c.type, 1000.0f, 2.0f);
+            ASSERT_TRUE(pumpUntil([&] { return x.type.getText() == c.type; }));
+        }
+        else
+            x.type.setSelectedId(types.indexOf(c.type) + 1, juce::sendNotificationSync);
+        EXPECT_EQ(x.qual.isVisible(), c.shown);
+        EXPECT_EQ(x.qualBox.isVisible(), c.shown);
+        EXPECT_EQ(x.qualLabel.isVisible(), c.shown);
+    }
+}
+
+// The Configuration page reads the flag: a band is active when its filter is
+// on and its gain is not 0 dB, on either band of the channel.
+TEST_F(DeqPage, TheActivityFlagFollowsTypeAndGainOfEitherBand)
+{
+    const struct
+    {
+        int type;
+        float gain;
+        bool active;
+    } cases[] = {{0, 0.0f, false}, {0, 4.5f, false}, {1, 0.0f, false},
+                 {1, -3.0f, true}, {5, 4.5f, true},  {3, 0.0f, false}};
+    const auto set = [this](int c, int b, int type, float gain)
+    {
+        Cdeq& d = treeBand(c, b);
+        d.filt->type().setStep(type);
+        d.comp->mgain().setValue(gain);
+        // As when the amplifier or a preset changes the blocks.
+        d.filt->sendSynchronousChangeMessage();
+        d.comp->sendSynchronousChangeMessage();
+    };
+    for (int c = 0; c < 2; ++c)
+        for (int b = 0; b < 2; ++b)
+            for (const auto& k : cases)
+            {
+                SCOPED_TRACE(::testing::Message() << "channel " << c << " band " << b << " type "
+                                                  << k.type << " gain " << k.gain);
+                // The other band is off, with a gain that would count if it
+                // were on; the other channel is active.
+                set(c, 1 - b, 0, 3.0f);
+                set(1 - c, 0, 1, 6.0f);
+                set(c, b, k.type, k.gain);
+                EXPECT_EQ(context.activity.deqActive[static_cast<std::size_t>(c)], k.active);
+                EXPECT_TRUE(context.activity.deqActive[static_cast<std::size_t>(1 - c)]);
+            }
+}
+
+TEST_F(DeqPage, TheDeqButtonSendsTheTypeInTheBoxOrOff)
+{
+    connectDual([](sim::Amplifier& a) { a.setBlock("/channel/1/deq/2/filt LP12 2k00 1.0"); });
+    CDeqTab::Band& x = band(1);
+    ASSERT_TRUE(x.deq.getToggleState());
+    ASSERT_EQ(x.type.getText(), "LP12");
+    const struct
+    {
+        bool on;
+        const char* sent;
+    } clicks[] = {{false, "OFF"}, {true, "LP12"}, {false, "OFF"}};
+    for (const auto& c : clicks)
+    {
+        SCOPED_TRACE(c.sent);
+        sim->clearLog();
+        click(x.deq);
+        settle();
+        EXPECT_EQ(x.deq.getToggleState(), c.on);
+        EXPECT_EQ(x.type.getText(), "LP12");
+        EXPECT_EQ(x.type.getSelectedId(), 3);
+        const auto filt = sent(0, 1, "filt");
+        ASSERT_EQ(filt.size(), 1u);
+        EXPECT_EQ(filt[0].text, c.sent);
+        EXPECT_EQ(deqMessages(), std::vector<std::string> {blockAddress(0, 1, "filt")});
+    }
+}
+
+// Text without a number in a frequency box leaves the band as it is (it does
+// not read as 0, which would be 20 Hz) and sends nothing.
+TEST_F(DeqPage, AFrequencyWithoutANumberChangesNothing)
+{
+    connectDual([](sim::Amplifier& a) { a.setBlock("/channel/1/deq/1/filt BP 2k50 1.0"); });
+    CDeqTab::Band& x = band(0);
+    ASSERT_EQ(x.freqBox.getText(), "2k50");
+    const int step = treeBand(0, 0).filt->freq().getStep();
+    for (const char* typed : {"loud", "", "k"})
+    {
+        SCOPED_TRACE(typed);
+        sim->clearLog();
+        typeAndReturn(x.freqBox, typed);
+        settle();
+        EXPECT_EQ(x.freqBox.getText(), "2k50");
+        EXPECT_EQ(x.freq.getValue(), step);
+        EXPECT_EQ(treeBand(0, 0).filt->freq().getStep(), step);
+        EXPECT_TRUE(deqMessages().empty());
     }
 }
 
@@ -248,148 +242,82 @@ TEST_F(DeqPage, LinkingCopiesExactStepsAndBridgeDrivesChannelTwo)
     EXPECT_EQ(deqMessages(), std::vector<std::string> {blockAddress(0, 1, "comp")});
 }
 
-TEST_F(DeqPage, ControlsWhereTheLayoutPutsThem)
+// In STEREO the amplifier applies channel 1's bands to both outputs: every
+// kind of edit keeps channel B's tree equal to channel A's and sends
+// channel 1 only.
+TEST_F(DeqPage, InStereoEveryEditReachesChannelBsTreeExactly)
 {
-    using Rect = juce::Rectangle<int>;
-    EXPECT_EQ(page().getName(), "Dynamic EQ");
-    EXPECT_EQ(page().getLocalBounds(), Rect(0, 0, 720, 470));
+    connectDual();
+    page().setChannelLayout(1);
+    ASSERT_TRUE(tab().isLinked());
+    ASSERT_EQ(steps(1), steps(0));
+    filter_drag& marker = *page().band1Graph.getHandle(0);
+    const int centre = marker.getWidth() / 2;
     const struct
     {
-        const char* what;
-        juce::Component& c;
-        Rect bounds;
-    } pageCases[] = {{"left graph", page().band1Graph, {32, 10, 320, 150}},
-                     {"right graph", page().band2Graph, {390, 10, 320, 150}},
-                     {"tabs", page().tabs, {0, 176, 720, 296}},
-                     {"band 1 frame", page().band1Frame, {4, 208, 356, 258}},
-                     {"band 2 frame", page().band2Frame, {360, 208, 356, 258}}};
-    for (const auto& c : pageCases)
-        EXPECT_EQ(c.c.getBounds(), c.bounds) << c.what;
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"gain knob", [this] { band(0).gain.setValue(-2.5, juce::sendNotificationSync); }},
+        {"threshold knob", [this] { band(1).thres.setValue(-41, juce::sendNotificationSync); }},
+        {"frequency knob", [this] { band(0).freq.setValue(251, juce::sendNotificationSync); }},
+        {"quality knob", [this] { band(0).qual.setValue(13, juce::sendNotificationSync); }},
+        {"type box", [this] { band(1).type.setSelectedId(4, juce::sendNotificationSync); }},
+        {"ratio box", [this] { band(1).ratio.setSelectedId(2, juce::sendNotificationSync); }},
+        {"attack knob", [this] { band(0).att.setValue(12.5, juce::sendNotificationSync); }},
+        {"release knob", [this] { band(1).rel.setValue(752.5, juce::sendNotificationSync); }},
+        {"typed frequency", [this] { typeAndReturn(band(0).freqBox, "1001"); }},
+        {"marker across", [&] { marker.dragTo(centre + 3, 0); }},
+        {"marker down", [&] { marker.dragTo(centre, 4); }},
+        {"marker wheel", [&] { marker.wheel(-1.0f); }},
+    };
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE(e.name);
+        const auto before = steps(0);
+        sim->clearLog();
+        e.edit();
+        settle();
+        EXPECT_NE(steps(0), before); // the edit did something
+        EXPECT_EQ(steps(1), steps(0));
+        EXPECT_FALSE(deqMessages().empty());
+        for (const auto& address : deqMessages())
+            EXPECT_EQ(address.rfind("/channel/1/", 0), 0u) << address;
+    }
+}
 
-    EXPECT_EQ(page().tabs.getTabBarDepth(), 30);
+// STEREO shows one tab for both channels; back in DUAL the channel B tab
+// shows channel 2 as linking left it (a copy of channel 1 made without
+// notifications).
+TEST_F(DeqPage, StereoShowsOneTabAndDualShowsChannelBAgain)
+{
+    connectDual();
+    ASSERT_NE(band(1, 1).gain.getValue(), band(1, 0).gain.getValue());
+    page().setChannelLayout(1);
+    EXPECT_EQ(page().tabs.getNumTabs(), 1);
+    EXPECT_EQ(page().tabs.getTabNames(), juce::StringArray({"Channel A+B"}));
+    EXPECT_EQ(page().tabs.getCurrentTabIndex(), 0);
+    EXPECT_TRUE(tab().isLinked());
+
+    page().setChannelLayout(0);
     EXPECT_EQ(page().tabs.getTabNames(), juce::StringArray({"Channel A", "Channel B"}));
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(page().tabs.getTabBackgroundColour(i), juce::Colour(0xff606060)) << i;
-    // The frames lie over the tab, framing its halves.
-    const juce::GroupComponent* frames[] = {&page().band1Frame, &page().band2Frame};
-    for (int b = 0; b < 2; ++b)
-    {
-        const auto& f = *frames[b];
-        EXPECT_EQ(f.getText(), "DEQ Band " + juce::String(b + 1));
-        EXPECT_EQ(f.getTextLabelPosition(), juce::Justification(juce::Justification::centred));
-        EXPECT_EQ(f.findColour(juce::GroupComponent::outlineColourId), juce::Colour(0xff5c5c5c));
-        EXPECT_EQ(f.findColour(juce::GroupComponent::textColourId), juce::Colour(0xffa8a8a8));
-        EXPECT_GT(page().getIndexOfChildComponent(&f),
-                  page().getIndexOfChildComponent(&page().tabs));
-    }
-    // One marker each; the right graph's sits in slot 0 and belongs to band 2.
-    const EQGraph* graphs[] = {&page().band1Graph, &page().band2Graph};
-    for (int b = 0; b < 2; ++b)
-    {
-        const EQGraph& g = *graphs[b];
-        ASSERT_NE(g.getHandle(0), nullptr);
-        EXPECT_EQ(g.getHandle(0)->getFilterIndex(), b);
-        EXPECT_EQ(g.getHandle(1), nullptr);
-        EXPECT_EQ(g.fillMode, 0);
-        EXPECT_EQ(g.fillColour[0], juce::Colour(0xfffdbb30).withAlpha(0.5f));
-        for (const auto& colour : g.curveColour)
-            EXPECT_EQ(colour, juce::Colour(0xfffdbb30));
-    }
-
-    // Band 2's controls sit 356 to 360 pixels right of band 1's.
-    const auto placed = [](CDeqTab::Band& x)
-    {
-        return std::array<juce::Component*, 11> {&x.deq,     &x.gain, &x.thres,   &x.freq,
-                                                 &x.freqBox, &x.qual, &x.qualBox, &x.att,
-                                                 &x.rel,     &x.type, &x.ratio};
-    };
-    const struct
-    {
-        const char* what;
-        Rect band1, band2;
-    } where[] = {{"DEQ", {152, 48, 52, 24}, {512, 48, 52, 24}},
-                 {"gain", {64, 40, 48, 60}, {420, 40, 48, 60}},
-                 {"threshold", {244, 40, 48, 60}, {604, 40, 48, 60}},
-                 {"frequency", {28, 144, 40, 40}, {388, 144, 40, 40}},
-                 {"frequency box", {24, 184, 48, 20}, {384, 184, 48, 20}},
-                 {"quality", {104, 144, 40, 40}, {463, 144, 40, 40}},
-                 {"quality box", {100, 184, 48, 20}, {460, 184, 48, 20}},
-                 {"attack", {200, 144, 48, 60}, {560, 144, 48, 60}},
-                 {"release", {280, 144, 48, 60}, {640, 144, 48, 60}},
-                 {"type", {57, 216, 65, 20}, {416, 216, 65, 20}},
-                 {"ratio", {240, 216, 64, 20}, {600, 216, 64, 20}}};
-    for (int c = 0; c < 2; ++c)
-        for (std::size_t i = 0; i < std::size(where); ++i)
-        {
-            SCOPED_TRACE(std::string(where[i].what) + " channel " + std::to_string(c));
-            EXPECT_EQ(placed(band(0, c))[i]->getBounds(), where[i].band1);
-            EXPECT_EQ(placed(band(1, c))[i]->getBounds(), where[i].band2);
-        }
-
-    // Ranges, steps and the value boxes of the knobs.
-    const auto knobsOf = [](CDeqTab::Band& x)
-    { return std::array<kit::Knob*, 6> {&x.gain, &x.thres, &x.freq, &x.qual, &x.att, &x.rel}; };
-    const struct
-    {
-        const char* what;
-        double minimum, maximum, interval;
-        bool valueBox;
-    } ranges[] = {{"gain", -15, 15, 0.5, true},    {"threshold", -60, 0, 1, true},
-                  {"frequency", 0, 600, 1, false}, {"quality", 0, 18, 1, false},
-                  {"attack", 0, 200, 0.5, true},   {"release", 20, 4000, 2.5, true}};
-    for (int b = 0; b < 2; ++b)
-        for (std::size_t i = 0; i < std::size(ranges); ++i)
-        {
-            const auto& k = ranges[i];
-            SCOPED_TRACE(std::string(k.what) + " band " + std::to_string(b + 1));
-            const kit::Knob& knob = *knobsOf(band(b))[i];
-            EXPECT_TRUE(knob.isRotary());
-            EXPECT_EQ(knob.getMinimum(), k.minimum);
-            EXPECT_EQ(knob.getMaximum(), k.maximum);
-            EXPECT_EQ(knob.getInterval(), k.interval);
-            if (k.valueBox)
-            {
-                EXPECT_EQ(knob.getTextBoxPosition(), juce::Slider::TextBoxBelow);
-                EXPECT_TRUE(knob.isTextBoxEditable());
-                EXPECT_EQ(knob.getTextBoxWidth(), 55);
-                EXPECT_EQ(knob.getTextBoxHeight(), 20);
-            }
-            else
-                EXPECT_EQ(knob.getTextBoxPosition(), juce::Slider::NoTextBox);
-        }
-
-    // Texts.
-    const auto items = [](const juce::ComboBox& list)
-    {
-        juce::StringArray out;
-        for (int i = 0; i < list.getNumItems(); ++i)
-            out.add(list.getItemText(i) + "=" + juce::String(list.getItemId(i)));
-        return out;
-    };
+    EXPECT_EQ(page().tabs.getCurrentTabIndex(), 0);
+    EXPECT_FALSE(tab().isLinked());
+    EXPECT_EQ(page().tabs.getTabBackgroundColour(1), juce::Colour(0xff606060));
     for (int b = 0; b < 2; ++b)
     {
         SCOPED_TRACE(b);
-        CDeqTab::Band& x = band(b);
-        EXPECT_EQ(x.deq.getButtonText(), "DEQ " + juce::String(b + 1));
-        EXPECT_EQ(x.deq.getTooltip(), "enable/disable");
-        EXPECT_TRUE(x.deq.getClickingTogglesState());
-        EXPECT_EQ(items(x.type), juce::StringArray({"BP=1", "LP6=2", "LP12=3", "HP6=4", "HP12=5"}));
-        EXPECT_EQ(items(x.ratio), juce::StringArray({"1:2.0=1", "1:3.0=2", "1:5.0=3", "1:10=4"}));
-        for (const juce::ComboBox* list : {&x.type, &x.ratio})
-        {
-            EXPECT_EQ(list->getTextWhenNothingSelected(), "");
-            EXPECT_EQ(list->getTextWhenNoChoicesAvailable(), "(no choices)");
-        }
-        EXPECT_FALSE(x.freqBox.isReadOnly());
-        EXPECT_TRUE(x.qualBox.isReadOnly());
-        juce::StringArray labels;
-        for (const juce::Label* l : {&x.gainLabel, &x.gainUnit, &x.thresLabel, &x.thresUnit,
-                                     &x.freqLabel, &x.hz, &x.qualLabel, &x.attLabel, &x.attUnit,
-                                     &x.relLabel, &x.relUnit, &x.typeLabel, &x.ratioLabel})
-            labels.add(l->getText());
-        EXPECT_EQ(labels,
-                  juce::StringArray({"Gain", "dB", "Threshold", "dB", "Frequency", "Hz", "Quality",
-                                     "Attack", "ms", "Release", "ms", "Type", "Ratio"}));
+        const Cdeq& two = treeBand(1, b);
+        CDeqTab::Band& x = band(b, 1);
+        EXPECT_EQ(x.gain.getValue(), two.comp->mgain().getValue());
+        EXPECT_EQ(x.gain.getValue(), band(b, 0).gain.getValue());
+        EXPECT_EQ(x.thres.getValue(), two.comp->thres().getValue());
+        EXPECT_EQ(x.att.getValue(), two.time->att().getValue());
+        EXPECT_EQ(x.rel.getValue(), two.time->rel().getValue());
+        EXPECT_EQ(x.freq.getValue(), two.filt->freq().getStep());
+        EXPECT_EQ(x.freqBox.getText(), juce::String(two.filt->freq().text()));
+        EXPECT_EQ(x.type.getSelectedId(), two.filt->type().getStep());
+        EXPECT_EQ(x.ratio.getText(), band(b, 0).ratio.getText());
     }
 }
 

@@ -7,10 +7,49 @@
 #include <functional>
 
 #include "EditorFixture.h"
+#include "Outbox.h"
 #include "UdpAmpSim.h"
 
 namespace velmora::test
 {
+
+// Sees every message as a block hands it to the communicator, before the
+// communicator's queue replaces an unsent message of the same address by a
+// newer one: what the amplifier receives can hide a block sent twice, this
+// cannot. Passes each message on, so the amplifier still gets it.
+class OutboxSpy : public Outbox
+{
+public:
+    struct Queued
+    {
+        std::string address;
+        std::string arguments; // as the simulator logs them: ",sfff \"PEQ\" 40 0 1"
+    };
+
+    explicit OutboxSpy(Outbox& next) : next(next) { setOutbox(this); }
+    ~OutboxSpy() override { setOutbox(&next); }
+
+    void queueMessage(std::unique_ptr<OutgoingMessage> m) override
+    {
+        queued.push_back({std::string(m->address()), sim::formatArguments(m->data(), m->size())});
+        next.queueMessage(std::move(m));
+    }
+
+    // The arguments of every message of `address`, in the order queued.
+    std::vector<std::string> of(const std::string& address) const
+    {
+        std::vector<std::string> out;
+        for (const auto& q : queued)
+            if (q.address == address)
+                out.push_back(q.arguments);
+        return out;
+    }
+
+    std::vector<Queued> queued;
+
+private:
+    Outbox& next;
+};
 
 class PageFixture : public EditorFixture
 {

@@ -1,84 +1,10 @@
-#include <sstream>
-
-#include "CPeqPage.h"
-#include "PageFixture.h"
+#include "PeqPageFixture.h"
 
 using namespace velmora;
 using namespace velmora::test;
 
 namespace
 {
-
-// One band message as the amplifier received it.
-struct Band
-{
-    std::string type;
-    float freq = 0, gain = 0, qual = 0;
-};
-
-Band parseBand(const std::string& arguments)
-{
-    // ",sfff \"PEQ\" 40 0 1"
-    std::istringstream in(arguments);
-    std::string tags, type;
-    Band b;
-    in >> tags >> type >> b.freq >> b.gain >> b.qual;
-    EXPECT_EQ(tags, ",sfff");
-    if (type.size() >= 2)
-        b.type = type.substr(1, type.size() - 2);
-    return b;
-}
-
-std::string bandAddress(int channel, int band)
-{
-    return "/channel/" + std::to_string(channel + 1) + "/peq/" + std::to_string(band + 1);
-}
-
-class PeqPage : public PageFixture
-{
-protected:
-    CPeqPage& page() { return *context.peqPage; }
-    CPeqTab& tab(int c = 0) { return page().tab(c); }
-    CPeqTab::Column& column(int b, int c = 0) { return tab(c).column(b); }
-    Cpeq& treeBand(int c, int b)
-    {
-        return *context.root->channels[static_cast<std::size_t>(c)]
-                    ->peq->bands[static_cast<std::size_t>(b)];
-    }
-
-    // A connected amplifier in DUAL, its bands as the simulator starts them
-    // (channel A: LS12 60 Hz, PEQ 125 Hz ... HS12 12 kHz, all on) unless
-    // `prepare` changes them.
-    void connectDual(const std::function<void(sim::Amplifier&)>& prepare = {})
-    {
-        connect(1,
-                [&](sim::Amplifier& a)
-                {
-                    a.tree().ampmode->mode().readText("DUAL");
-                    if (prepare)
-                        prepare(a);
-                });
-    }
-
-    // Every band message of channel c's band b the amplifier received.
-    std::vector<Band> sent(int c, int b) const
-    {
-        std::vector<Band> out;
-        for (const auto& a : received(bandAddress(c, b)))
-            out.push_back(parseBand(a));
-        return out;
-    }
-
-    // The addresses of every band message received, in order.
-    std::vector<std::string> bandMessages() const
-    {
-        std::vector<std::string> out;
-        for (const auto& e : sim->log())
-            if (e.address.find("/peq/") != std::string::npos)
-                out.push_back(e.address);
-        return out;
-    }
-};
 
 TEST_F(PeqPage, ATypeChosenWhileTheFilterIsOffWaitsForTheButton)
 {
@@ -139,8 +65,15 @@ TEST_F(PeqPage, BypassTurnsOffExactlyTheBandsThatWereOnAndBack)
     settle();
     sim->clearLog();
 
-    click(tab().bypass);
-    settle();
+    // Each band is queued once per click, already with its new type.
+    {
+        OutboxSpy spy(com());
+        click(tab().bypass);
+        settle();
+        EXPECT_EQ(queuedBands(spy),
+                  (std::vector<std::string> {"/channel/1/peq/1 OFF", "/channel/1/peq/2 OFF",
+                                             "/channel/1/peq/5 OFF"}));
+    }
     EXPECT_TRUE(tab().isBypassed());
     EXPECT_EQ(bandMessages(), (std::vector<std::string> {"/channel/1/peq/1", "/channel/1/peq/2",
                                                          "/channel/1/peq/5"}));
@@ -156,8 +89,14 @@ TEST_F(PeqPage, BypassTurnsOffExactlyTheBandsThatWereOnAndBack)
     EXPECT_FALSE(column(2).filter.getToggleState());
     EXPECT_TRUE(bandMessages().empty());
 
-    click(tab().bypass);
-    settle();
+    {
+        OutboxSpy spy(com());
+        click(tab().bypass);
+        settle();
+        EXPECT_EQ(queuedBands(spy),
+                  (std::vector<std::string> {"/channel/1/peq/1 LS12", "/channel/1/peq/2 PEQ",
+                                             "/channel/1/peq/5 HS6"}));
+    }
     EXPECT_FALSE(tab().isBypassed());
     EXPECT_EQ(bandMessages(), (std::vector<std::string> {"/channel/1/peq/1", "/channel/1/peq/2",
                                                          "/channel/1/peq/5"}));
@@ -200,7 +139,7 @@ TEST_F(PeqPage, ResetAsksThenSendsEachBandOnceAtItsDefaults)
     // Band 2 stored at +12 dB and off must not come on at +12 dB, not even
     // for a moment.
     connectDual([](sim::Amplifier& a) { a.setBlock("/channel/1/peq/2 OFF 125.0 +12.0 1.4"); });
-    const juce::String textBefore = column(4).freqBox.getText();
+    const auto before = pageState();
 
     click(tab().reset);
     ASSERT_EQ(dialogs.questions.size(), 1u);
@@ -208,28 +147,40 @@ TEST_F(PeqPage, ResetAsksThenSendsEachBandOnceAtItsDefaults)
     EXPECT_EQ(dialogs.questions[0].message, "Do you want to reset all filters?");
     EXPECT_EQ(dialogs.questions[0].confirm, "Yes");
     EXPECT_EQ(dialogs.questions[0].cancel, "Cancel");
-    dialogs.answer(false);
-    settle();
+    {
+        OutboxSpy spy(com());
+        dialogs.answer(false);
+        settle();
+        EXPECT_TRUE(spy.queued.empty());
+    }
     EXPECT_TRUE(bandMessages().empty());
-    EXPECT_EQ(column(4).freqBox.getText(), textBefore);
-    EXPECT_EQ(treeBand(0, 1).gain().getValue(), 12.0f);
+    EXPECT_EQ(pageState(), before);
 
     click(tab().reset);
     ASSERT_EQ(dialogs.questions.size(), 1u);
+    OutboxSpy spy(com());
     dialogs.answer(true);
     settle();
     const float frequencies[8] = {40, 100, 200, 400, 1000, 2000, 4000, 10000};
     const char* const texts[8] = {"40.0", "100.0", "200.0", "400.0",
                                   "1k00", "2k00",  "4k00",  "10k00"};
+    // Each band is queued once, already complete: the amplifier never sees a
+    // band half reset, whatever the communicator's queue merges.
+    EXPECT_EQ(spy.queued.size(), 8u);
     for (int b = 0; b < 8; ++b)
     {
         SCOPED_TRACE(b);
+        const auto queued = spy.of(bandAddress(0, b));
+        ASSERT_EQ(queued.size(), 1u);
         const auto messages = sent(0, b);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].type, "PEQ");
-        EXPECT_NEAR(messages[0].freq, frequencies[b], frequencies[b] * 1e-4f);
-        EXPECT_EQ(messages[0].gain, 0.0f);
-        EXPECT_NEAR(messages[0].qual, 1.0f, 1e-6f);
+        for (const Band& m : {parseBand(queued[0]), messages[0]})
+        {
+            EXPECT_EQ(m.type, "PEQ");
+            EXPECT_NEAR(m.freq, frequencies[b], frequencies[b] * 1e-4f);
+            EXPECT_EQ(m.gain, 0.0f);
+            EXPECT_NEAR(m.qual, 1.0f, 1e-6f);
+        }
         CPeqTab::Column& col = column(b);
         EXPECT_TRUE(col.filter.getToggleState());
         EXPECT_EQ(col.type.getText(), "PEQ");
@@ -239,7 +190,7 @@ TEST_F(PeqPage, ResetAsksThenSendsEachBandOnceAtItsDefaults)
         EXPECT_EQ(col.freqBox.getText(), texts[b]);
         EXPECT_TRUE(col.qual.isVisible());
     }
-    EXPECT_TRUE(bandMessages().size() == 8u);
+    EXPECT_EQ(bandMessages().size(), 8u);
     EXPECT_EQ(tab().activeFrame.getBounds(), juce::Rectangle<int>(635, 22, 85, 240));
     EXPECT_FALSE(context.activity.peqActive[0]);
 }

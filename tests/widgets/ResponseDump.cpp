@@ -17,7 +17,9 @@ int main()
             std::printf(" %.9g", magnitudeSquared(h, at));
         std::printf("\n");
     };
-    for (int type = 1; type <= 5; ++type)
+    // Type 0 too: "OFF" is unity on the parametric page and silence on the
+    // dynamic one.
+    for (int type = 0; type <= 5; ++type)
         for (float f : {30.0f, 200.0f, 1000.0f, 5000.0f, 15000.0f})
             for (float gain : {-15.0f, -4.5f, 3.0f, 12.0f})
                 for (float q : {0.4f, 1.0f, 4.0f})

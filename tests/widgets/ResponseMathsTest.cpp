@@ -147,6 +147,44 @@ TEST_F(Maths, DynamicBandThatBoostsFadesAsTheLevelRises)
         EXPECT_NEAR(store.deqResponse(1, c, 1000.0f), levels[c], 0.06f) << c;
 }
 
+// Away from the centre the band's quality and gain both shape the curve: at
+// the band-pass's half-power points (|H|^2 = 1/2) the curve whose input lies
+// clear of the threshold (level factor m) is at (1 - (1 - m) / 2) times the
+// input. The half-power points of the prewarped prototype
+// (s / Q) / (s^2 + s / Q + 1) lie where w - 1/w = -+1/Q, with w the ratio of
+// tan(pi f' / rate) to tan(pi f / rate); a boost widens Q by sqrt(m).
+TEST_F(Maths, DynamicBandOffCentreFollowsQualityAndGain)
+{
+    const struct
+    {
+        float gain, quality, threshold;
+        int clearCurve; // an input level that takes the factor m
+    } cases[] = {{-6.0f, 4.0f, -30.0f, 5},
+                 {6.0f, 4.0f, -30.0f, 0},
+                 {-12.0f, 0.5f, -30.0f, 5},
+                 {9.0f, 2.0f, -20.0f, 0}};
+    const double pi = 3.14159265358979, rate = 96000.0, centre = 1000.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.gain << " dB, Q " << c.quality);
+        store.computeDeqBand(0, 0, 1, static_cast<float>(centre), c.quality, c.gain, c.threshold,
+                             2.0f);
+        const double m = std::pow(10.0, c.gain / 20.0);
+        ASSERT_NEAR(store.deqLevelFactor[0][0][static_cast<std::size_t>(c.clearCurve)], m, 1e-5);
+        const double q = m > 1.0 ? c.quality * std::sqrt(m) : c.quality;
+        const double k = std::tan(pi * centre / rate);
+        for (double sign : {-1.0, 1.0})
+        {
+            const double w = (sign / q + std::sqrt(1.0 / (q * q) + 4.0)) / 2.0;
+            const double f = std::atan(k * w) * rate / pi;
+            const double level = c.clearCurve == 5 ? 1.0 : 0.00316228;
+            const double expected = 20.0 * std::log10((1.0 - (1.0 - m) / 2.0) * level);
+            EXPECT_NEAR(store.deqResponse(0, c.clearCurve, static_cast<float>(f)), expected, 0.02)
+                << f << " Hz";
+        }
+    }
+}
+
 TEST_F(Maths, DynamicBandOffOrWithoutGainDrawsSixFlatLines)
 {
     store.computeDeqBand(0, 0, 0, 1000.0f, 1.0f, -6.0f, -30.0f, 2.0f);
@@ -170,9 +208,8 @@ TEST(MathsBeforeTheFirstCompute, ParametricCurveStaysFiniteAndFarBelowTheGraph)
     ResponseStore fresh;
     for (float f : {20.0f, 1000.0f, 20000.0f})
     {
-        const float v = fresh.peqResponse(0, f);
-        EXPECT_TRUE(std::isfinite(v)) << f;
-        EXPECT_LT(v, -400.0f) << f; // the graph shows +-40 units
+        // Held at the crossover's floor, far below the graph's +-40 units.
+        EXPECT_EQ(fresh.peqResponse(0, f), -100.0f) << f;
     }
     // One computed band is not enough: the other seven still give 0.
     fresh.computePeqBand(0, 0, 1, 1000.0f, 6.0f, 1.0f);

@@ -164,9 +164,19 @@ def physical(line, checks):
                 where = moved(K * 10.0 ** (gain / 20.0))
             if where < 47000.0:
                 near(f"{name} shelf mid-point", at(where), (1.0 + g2) / 2.0, 3e-3 * (1.0 + g2))
-        if kind == 3 and gain <= 0:
-            near(f"{name} low shelf cut mid-point", at(f), 2.0 * g2 / (1.0 + g2), 3e-3)
+        # The second-order cuts are the boosts of 1/g turned upside down, so
+        # at their corner (s = j in the prewarped prototype) they pass
+        # 2 / (1 + 1/g^2) = 2g^2 / (1 + g^2): the boost's (1 + v^2) / 2 inverted.
+        if kind in (3, 5) and gain <= 0:
+            shelf = "low" if kind == 3 else "high"
+            near(f"{name} {shelf} shelf cut mid-point", at(f), 2.0 * g2 / (1.0 + g2), 3e-3)
+        if kind == 0:
+            for hz in (1.0, f, 47999.0):
+                near(f"{name} off passes everything at {hz} Hz", at(hz), 1.0, 1e-6)
     else:
+        if kind == 0:
+            for hz in (1.0, f, 47999.0):
+                near(f"{name} off passes nothing at {hz} Hz", at(hz), 0.0, 0.0)
         if kind in (2, 3, 4, 5):
             near(f"{name} corner", at(f), 0.5, 2e-3)
         if kind == 1:
