@@ -52,13 +52,17 @@ page $((532 + 33)) $((408 + 12))
 # page ends the sweep before it shows that.
 wait_for "Sweep off" 5 shows "$out/4-stopped.png" 532 408 66 24 fdbb30
 stopped=$(tones)
+# Nothing more comes (at most the one step that was on its way): ten
+# periods of quiet.
+sleep 0.5
+[ $(($(tones) - stopped)) -le 1 ] || fail "the sweep went on after \"Sweep\" went off"
+stopped=$(tones)
 # "Test Tone" off: its message goes out after every step the sweep sent.
 page $((520 + 46)) $((56 + 12))
 wait_for "the test tone off" 5 logged ' /siggen ,iff 0 '
 last=$(grep ' /siggen ,iff ' "$out/amp.log" | tail -n 1)
 case "$last" in *' /siggen ,iff 0 '*) ;; *) fail "a message after the tone went off: $last" ;; esac
-# At most the one step that was on its way when "Sweep" went off.
-[ $(($(tones) - stopped)) -le 2 ] || fail "the sweep went on after \"Sweep\" went off"
+[ $(($(tones) - stopped)) -eq 1 ] || fail "more than the tone's message after the sweep stopped"
 
 # The sweep's messages: the sine, the frequency going up from 1 kHz by the
 # rate's step (5 s a pass: 6 of the 600 logarithmic steps each message; a
