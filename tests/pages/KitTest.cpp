@@ -168,8 +168,8 @@ TYPED_TEST(RadioButtons, CallBackForTheButtonThatTurnedOnOnly)
         SCOPED_TRACE(k.calls.front());
         calls.clear();
         k.clicked->triggerClick();
-        pumpUntil([&] { return k.clicked->getToggleState(); });
-        pumpFor(10); // anything that would follow the click
+        // The click, and anything it posts in turn.
+        ASSERT_TRUE(drainMessages());
         EXPECT_EQ(calls, k.calls);
         for (const auto& [button, name] : buttons)
             EXPECT_EQ(button->getToggleState(), button == k.clicked) << name;
@@ -182,7 +182,7 @@ TYPED_TEST(RadioButtons, CallBackForTheButtonThatTurnedOnOnly)
     plain.onUserChange = [&](bool on) { states.push_back(on); };
     plain.triggerClick();
     plain.triggerClick();
-    pumpUntil([&] { return states.size() >= 2; });
+    ASSERT_TRUE(drainMessages());
     EXPECT_EQ(states, (std::vector<bool> {true, false}));
 }
 
