@@ -156,7 +156,9 @@ TEST_F(UtilityPage, EditsMidSweepDoNotPullItBack)
         SCOPED_TRACE(i);
         EXPECT_EQ((run[i].step() - 300) % 6, 0) << run[i].step();
         if (i > 0)
+        {
             EXPECT_GE(run[i].step(), run[i - 1].step());
+        }
     }
     EXPECT_GE(run.back().step(), 300 + 6 * 6);
 }
