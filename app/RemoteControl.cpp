@@ -85,7 +85,7 @@ RemoteControl::RemoteControl(juce::DocumentWindow* w, AppContext& ctx)
         e->setJustification(juce::Justification::centred);
         e->setColour(juce::TextEditor::textColourId, palette::text);
         e->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-        e->setColour(juce::TextEditor::outlineColourId, juce::Colour(0x60a8a8a8));
+        e->setColour(juce::TextEditor::outlineColourId, palette::boxOutline);
         addAndMakeVisible(*e);
     }
     setupLabel(outputALabel, "A");

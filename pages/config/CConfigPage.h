@@ -93,6 +93,8 @@ private:
     // controls; the handlers of the user's actions send.
     void setDelayTime(int c, float ms);
     void delayKnobMoved(int c, double ms);
+    // Channel c's delay (and a linked channel's) set to `ms`; what to send.
+    kit::EditHub::Edit delayEdit(int c, double ms);
     bool delayTyped(int c, int unit, const juce::String& text);
     void setPhase(int c, int degrees);
     void polarityChosen(int c, int degrees);

@@ -34,23 +34,24 @@ void CConfigPage::setDelayTime(int c, float ms)
 
 void CConfigPage::delayKnobMoved(int c, double ms)
 {
-    context.edits.apply(
-        [&]
-        {
-            Edit edit;
-            setDelayTime(c, static_cast<float>(ms));
-            if (channelsLinked)
-            {
-                const int o = other(c);
-                channel(o).delayKnob.show(ms);
-                setDelayTime(o, static_cast<float>(ms));
-                edit.send.push_back(&delay(o));
-            }
-            edit.send.push_back(&delay(c));
-            if (c == 0 && singleChain)
-                edit.quiet.push_back(&delay(1));
-            return edit;
-        });
+    context.edits.apply([&] { return delayEdit(c, ms); });
+}
+
+kit::EditHub::Edit CConfigPage::delayEdit(int c, double ms)
+{
+    Edit edit;
+    setDelayTime(c, static_cast<float>(ms));
+    if (channelsLinked)
+    {
+        const int o = other(c);
+        channel(o).delayKnob.show(ms);
+        setDelayTime(o, static_cast<float>(ms));
+        edit.send.push_back(&delay(o));
+    }
+    edit.send.push_back(&delay(c));
+    if (c == 0 && singleChain)
+        edit.quiet.push_back(&delay(1));
+    return edit;
 }
 
 bool CConfigPage::delayTyped(int c, int unit, const juce::String& text)
@@ -58,12 +59,18 @@ bool CConfigPage::delayTyped(int c, int unit, const juce::String& text)
     const auto number = kit::readNumber(text);
     if (! number)
         return false;
-    // The parameter's own step (0.01 ms) decides, not the knob's interval.
-    auto& del = delay(c).del();
-    del.setValue(static_cast<float>(*number / delayUnitFactor[static_cast<std::size_t>(unit)]));
-    const double ms = del.getValue();
-    channel(c).delayKnob.show(ms);
-    delayKnobMoved(c, ms);
+    context.edits.apply(
+        [&]
+        {
+            // The parameter's own step (0.01 ms) decides, not the knob's
+            // interval.
+            auto& del = delay(c).del();
+            del.setValue(
+                static_cast<float>(*number / delayUnitFactor[static_cast<std::size_t>(unit)]));
+            const double ms = del.getValue();
+            channel(c).delayKnob.show(ms);
+            return delayEdit(c, ms);
+        });
     return true;
 }
 
@@ -92,6 +99,9 @@ void CConfigPage::polarityChosen(int c, int degrees)
                 channel(o).phase.show(degrees != 0);
                 edit.send.push_back(&delay(o));
             }
+            // In STEREO and BRIDGE channel B follows unsent (setPhase).
+            if (c == 0 && singleChain)
+                edit.quiet.push_back(&delay(1));
             return edit;
         });
 }
@@ -117,13 +127,17 @@ void CConfigPage::setLimiterThreshold(int c, float peakVolts)
 {
     auto& thres = limiter(c).thres();
     thres.setValue(peakVolts);
+    // The knob's own volts are shown, finer than the parameter's 0.01 V
+    // step keeps them (-6 dBfs in BRIDGE on 8 Ohm reads 401.9 W, not the
+    // 401.8 W of the stored 40.09 V); a refresh from the tree shows what is
+    // stored.
     if (! isLineOutputModel())
     {
-        showPower(c, thres.getValue());
+        showPower(c, peakVolts);
         if (channelsLinked)
-            showPower(other(c), thres.getValue());
+            showPower(other(c), peakVolts);
     }
-    channel(c).voltsBox.refresh();
+    channel(c).voltsBox.show(juce::String(bridged ? peakVolts * 2.0f : peakVolts, 1));
     context.activity.set(context.activity.limiterActive, c, thres.getValue() < fullScale());
     repaint();
     if (c == 0 && singleChain)

@@ -206,6 +206,14 @@ void ValueBox::refresh()
     restore();
 }
 
+void ValueBox::show(const juce::String& text)
+{
+    if (getText() != shown)
+        return;
+    shown = text;
+    setText(shown, juce::dontSendNotification);
+}
+
 void ValueBox::restore()
 {
     if (! storedText)

@@ -138,6 +138,10 @@ public:
     // Shows the stored text without notification, unless the user has typed
     // into the box since it last showed it.
     void refresh();
+    // Shows `text` in place of the stored text, under the same rule: a value
+    // the page computed finer than the model stores it (until the next
+    // refresh or restore shows the stored one).
+    void show(const juce::String& text);
     void setSelectsAllOnFocus(bool b) { setSelectAllWhenFocused(b); }
 
 private:

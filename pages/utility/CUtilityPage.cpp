@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "OscCom.h"
+
 namespace velmora
 {
 
@@ -119,7 +121,7 @@ CUtilityPage::~CUtilityPage()
 {
     // Closing the editor mid-sweep ends the sweep at once, not after the
     // thread's allowance.
-    endSweep();
+    stopSweepThread();
     siggen.removeChangeListener(this);
 }
 
@@ -149,15 +151,21 @@ void CUtilityPage::resized()
 
 // --- edits -------------------------------------------------------------------
 
-void CUtilityPage::edit(const std::function<void()>& change)
+void CUtilityPage::edit(const std::function<void()>& change, bool setsFrequency)
 {
     // The lock is held across the send, so that a sweep step never overtakes
     // the user's change on its way to the queue (the queue keeps the latest
     // "/siggen" only).
     std::lock_guard<std::mutex> guard(siggen.lock);
+    // Mid-sweep the block may hold an older answer of the amplifier's: the
+    // sine plays at the sweep's own position, and an edit of anything else
+    // must not send it back.
+    if (sweepRunning && ! setsFrequency)
+        siggen.freq().setStep(sweepStep);
     context.edits.apply({&siggen}, change);
     // A frequency the user sets is where a running sweep goes on from.
-    sweepStep = siggen.freq().getStep();
+    if (setsFrequency)
+        sweepStep = siggen.freq().getStep();
 }
 
 juce::String CUtilityPage::formatted(Cparam& (Ciosiggen::*param)() const)
@@ -170,9 +178,11 @@ juce::String CUtilityPage::formatted(Cparam& (Ciosiggen::*param)() const)
 
 bool CUtilityPage::typed(Cparam& (Ciosiggen::*param)() const, const juce::String& text)
 {
-    // Text without a number leaves the parameter as the parser leaves it
-    // (clamped into its range), and the box shows what it holds.
-    edit([&] { (siggen.*param)().readText(text.trim().toStdString()); });
+    // Text without a number changes and sends nothing (read as 0 it would
+    // be full level, or 20 Hz); a number out of range is clamped.
+    if (! kit::readNumber(text))
+        return false;
+    edit([&] { (siggen.*param)().readText(text.trim().toStdString()); }, param == &Ciosiggen::freq);
     return true;
 }
 
@@ -184,7 +194,7 @@ void CUtilityPage::levelKnobMoved(double dB)
 
 void CUtilityPage::frequencyKnobMoved(double step)
 {
-    edit([&] { siggen.freq().setStep(juce::roundToInt(step)); });
+    edit([&] { siggen.freq().setStep(juce::roundToInt(step)); }, true);
     frequencyBox.refresh();
 }
 
@@ -254,22 +264,46 @@ void CUtilityPage::sweepClicked(bool on)
 
 void CUtilityPage::startSweep()
 {
-    // The previous sweep's thread has been waited for (endSweep), so this
-    // starts a new one.
+    // The sweep starts from the frequency playing; the previous sweep's
+    // thread has been waited for (endSweep), so this starts a new one.
+    {
+        std::lock_guard<std::mutex> guard(siggen.lock);
+        sweepStep = siggen.freq().getStep();
+        sweepRunning = true;
+    }
     startThread();
 }
 
-void CUtilityPage::endSweep()
+void CUtilityPage::stopSweepThread()
 {
     {
         std::lock_guard<std::mutex> guard(siggen.lock);
         sweeping = false;
+        sweepRunning = false;
     }
     sweepWake.notify_all();
     // Woken at once, the thread ends within microseconds; the allowance only
     // guards against a thread stuck elsewhere.
     stopThread(4000);
+}
+
+void CUtilityPage::endSweep()
+{
+    const bool wasRunning = isThreadRunning();
+    stopSweepThread();
     sweep.show(false);
+    // Offline no answer brings the controls to where the sweep left the
+    // block's frequency; show it, so that the next edit sends what is shown.
+    if (wasRunning && (context.com == nullptr || ! context.com->isOnline()))
+    {
+        int step = 0;
+        {
+            std::lock_guard<std::mutex> guard(siggen.lock);
+            step = siggen.freq().getStep();
+        }
+        frequencyBox.refresh();
+        frequencyKnob.show(step);
+    }
 }
 
 bool CUtilityPage::isSweeping()
@@ -289,9 +323,9 @@ void CUtilityPage::run()
     const auto period = std::chrono::milliseconds(sweepPeriodMs);
     std::unique_lock<std::mutex> lock(siggen.lock);
     auto next = clock::now();
-    // The sweep keeps its own position: the amplifier's answer to an earlier
-    // step, arriving after the next one went out, must not pull it back.
-    sweepStep = siggen.freq().getStep();
+    // The sweep keeps its own position (set as it starts): the amplifier's
+    // answer to an earlier step, arriving after the next one went out, must
+    // not pull it back.
     while (sweeping && ! threadShouldExit())
     {
         sweepStep = nextSweepStep(sweepStep, siggen.scan().getStep(), sweepDown);

@@ -78,10 +78,13 @@ private:
     void run() override;
     void sweepClicked(bool on);
     void startSweep();
+    void stopSweepThread();
     void playSignal(int kind);
 
     // Sets the generator's parameters and sends the block, under its lock.
-    void edit(const std::function<void()>& change);
+    // `setsFrequency`: the edit sets the frequency, where a running sweep
+    // goes on from; any other edit plays the sweep's position.
+    void edit(const std::function<void()>& change, bool setsFrequency = false);
     void levelKnobMoved(double dB);
     void frequencyKnobMoved(double step);
     void rateKnobMoved(double rate);
@@ -94,6 +97,8 @@ private:
     bool sweeping = false;
     bool sweepDown = false;
     int sweepStep = 0;
+    // A sweep's thread was started and not yet ended.
+    bool sweepRunning = false;
     std::condition_variable sweepWake;
 };
 

@@ -39,9 +39,18 @@ for c in 0 1; do
     near "$shot" "channel $c threshold knob" $((228 + dx)) 228 48 60 fdbb30
     for y in 268 296 324; do near "$shot" "channel $c box at y $y" $((59 + dx)) $((y + 4)) 3 12 3f3f3f; done
     near "$shot" "channel $c volts box" $((227 + dx)) 300 3 12 3f3f3f
+    near "$shot" "channel $c power box" $((227 + dx)) 324 3 12 3f3f3f
+    near "$shot" "channel $c load list" $((228 + dx)) 344 62 20 5c5c5c
+    near "$shot" "channel $c 0°" $((28 + dx)) 400 56 24 a8a8a8
+    near "$shot" "channel $c 180°" $((88 + dx)) 400 64 24 a8a8a8
     near "$shot" "channel $c hold knob" $((188 + dx)) 392 48 60 9f2f2f
     near "$shot" "channel $c release knob" $((272 + dx)) 392 48 60 9f2f2f
 done
+# The signal-flow diagram, 580 x 99 at (120, 38): its outline at both
+# corners, its dark ground inside.
+near "$shot" "the diagram's top-left corner" 120 38 8 8 5c5c5c
+near "$shot" "the diagram's bottom-right corner" 692 129 8 8 5c5c5c
+near "$shot" "the diagram's ground" 124 42 8 8 141414
 # Nothing where the table puts nothing: left of the mode buttons.
 near "$shot" "black left of the mode buttons" 10 40 6 60 000000
 

@@ -1,6 +1,5 @@
-#include "CConfigPage.h"
+#include "ConfigFixture.h"
 #include "FlowPictures.h"
-#include "PageFixture.h"
 
 #include <osc/OscOutboundPacketStream.h>
 
@@ -9,40 +8,6 @@ using namespace velmora::test;
 
 namespace
 {
-
-class ConfigPage : public PageFixture
-{
-protected:
-    CConfigPage& page() { return *context.configPage; }
-    CConfigPage::Channel& channel(int c) { return page().channel(c); }
-    Croot& tree() { return *context.root; }
-
-    // A connected amplifier of `model` in `mode`, its load unknown to the
-    // editor (the amplifier's 50 selects no item).
-    void connectInMode(int model, const char* mode)
-    {
-        connect(model, [&](sim::Amplifier& a) { a.tree().ampmode->mode().readText(mode); });
-    }
-
-    // Clicks a mode button and answers the question.
-    void chooseMode(int mode, bool yes = true)
-    {
-        click(page().modeButton(mode));
-        ASSERT_EQ(dialogs.questions.size(), 1u);
-        EXPECT_EQ(dialogs.questions[0].title, "Changing Amp-mode...");
-        EXPECT_EQ(dialogs.questions[0].message, "Do you want to change the Amp-mode?");
-        EXPECT_EQ(dialogs.questions[0].confirm, "Yes");
-        EXPECT_EQ(dialogs.questions[0].cancel, "Cancel");
-        dialogs.answer(yes);
-        settle();
-    }
-
-    void chooseLoad(int c, int id)
-    {
-        channel(c).load.setSelectedId(id, juce::sendNotificationSync);
-        settle();
-    }
-};
 
 TEST_F(ConfigPage, ModesAskFirstAndLayTheChannelsOut)
 {
@@ -134,8 +99,8 @@ TEST_F(ConfigPage, ThresholdInVoltsAndPowerForTheModelAndLoad)
     // The load change sends the stored threshold again, not the knob's.
     EXPECT_EQ(lastReceived("/channel/1/limiter"), ",fff 40.09 200 20");
 
-    // In BRIDGE the volts double and the power is four times as much, from
-    // the threshold the amplifier holds (40.09 V).
+    // In BRIDGE the volts double and the power is four times as much; a mode
+    // change shows them from the threshold the amplifier holds (40.09 V).
     chooseMode(4);
     EXPECT_EQ(channel(0).voltsBox.getText(), "80.2");
     EXPECT_EQ(channel(0).powerBox.getText(), "401.8");
@@ -146,6 +111,25 @@ TEST_F(ConfigPage, ThresholdInVoltsAndPowerForTheModelAndLoad)
     EXPECT_EQ(page().getLoadChoice(0), 1);
     EXPECT_EQ(channel(0).load.getText(), " -");
     EXPECT_EQ(received("/speaker"), std::vector<std::string> {",i 0"});
+}
+
+// Moving the knob shows the volts and power of the knob's own value (80 V at
+// -6 dBfs is 40.095 V, 401.9 W bridged into 8 Ohm); a refresh from the tree,
+// as the amplifier's answer brings, shows what is stored (40.09 V, 401.8 W).
+TEST_F(ConfigPage, TheKnobShowsItsOwnVoltsAndTheTreeWhatItStores)
+{
+    page().setDeviceModel(0); // VN-840; no amplifier answers
+    chooseLoad(0, 4);         // "8 Ohm"
+    chooseMode(4);
+    channel(0).thresholdKnob.setValue(-6.0, juce::sendNotificationSync);
+    EXPECT_EQ(channel(0).voltsBox.getText(), "80.2");
+    EXPECT_EQ(channel(0).powerBox.getText(), "401.9");
+    EXPECT_EQ(tree().channels[0]->limiter->thres().getValue(), 40.09f);
+
+    tree().channels[0]->limiter->sendChangeMessage();
+    EXPECT_TRUE(pumpUntil([&] { return channel(0).powerBox.getText() == "401.8"; }))
+        << channel(0).powerBox.getText();
+    EXPECT_EQ(channel(0).voltsBox.getText(), "80.2");
 }
 
 TEST_F(ConfigPage, ALoadChangeResendsTheStoredThresholdExactly)
@@ -221,17 +205,53 @@ TEST_F(ConfigPage, TypedDelaysInEveryUnit)
 TEST_F(ConfigPage, PolaritySendsOnceForTheButtonThatTurnedOn)
 {
     connectInMode(1, "DUAL");
+    // Counted as edits, not only as messages: the amplifier's queue replaces
+    // a message still waiting by the next one to the same address, which
+    // would hide a second send.
+    std::vector<kit::EditHub::Edit> edits;
+    context.edits.watcher = [&](const kit::EditHub::Edit& e) { edits.push_back(e); };
+    Cnode* delayA = tree().channels[0]->delay;
+    Cnode* delayB = tree().channels[1]->delay;
+    const struct
+    {
+        const char* name;
+        juce::Button* button;
+        const char* sent;
+        bool phaseOn;
+    } cases[] = {
+        {"180", &channel(0).inverted, ",fi 1.25 180", true},
+        {"0", &channel(0).zero, ",fi 1.25 0", false},
+        {"Phase on", &channel(0).phase, ",fi 1.25 180", true},
+        {"Phase off", &channel(0).phase, ",fi 1.25 0", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        edits.clear();
+        sim->clearLog();
+        click(*c.button);
+        settle();
+        ASSERT_EQ(edits.size(), 1u);
+        EXPECT_EQ(edits[0].send, std::vector<Cnode*> {delayA});
+        EXPECT_TRUE(edits[0].quiet.empty());
+        EXPECT_EQ(received("/channel/1/delay"), std::vector<std::string> {c.sent});
+        EXPECT_EQ(channel(0).phase.getToggleState(), c.phaseOn);
+        EXPECT_EQ(channel(0).inverted.getToggleState(), c.phaseOn);
+        EXPECT_EQ(channel(0).zero.getToggleState(), ! c.phaseOn);
+    }
+
+    // In STEREO channel B follows unsent, and the edit says so.
+    chooseMode(1);
+    edits.clear();
+    sim->clearLog();
     click(channel(0).inverted);
     settle();
-    EXPECT_EQ(received("/channel/1/delay"), std::vector<std::string> {",fi 1.25 180"});
-    EXPECT_TRUE(channel(0).phase.getToggleState());
-    EXPECT_FALSE(channel(0).zero.getToggleState());
-
-    sim->clearLog();
-    click(channel(0).phase); // off: back to 0
-    settle();
-    EXPECT_EQ(received("/channel/1/delay"), std::vector<std::string> {",fi 1.25 0"});
-    EXPECT_TRUE(channel(0).zero.getToggleState());
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].send, std::vector<Cnode*> {delayA});
+    EXPECT_EQ(edits[0].quiet, std::vector<Cnode*> {delayB});
+    EXPECT_EQ(tree().channels[1]->delay->pol().getStep(), 180);
+    EXPECT_TRUE(received("/channel/2/delay").empty());
+    context.edits.watcher = nullptr;
 }
 
 TEST_F(ConfigPage, LinkedChannelsMoveTogetherAndSendEachBlockOnce)
@@ -379,37 +399,45 @@ TEST_F(ConfigPage, TheDiagramLightsTheBlocksInUse)
         tree().ampmode->mode().setStep(mode);
         tree().ampmode->sendChangeMessage();
         pumpFor(20);
-        flags.xoverActive = {true, false};
-        flags.peqActive = {false, true};
-        flags.deqActive = {true, true};
-        flags.delayActive = {false, false};
-        flags.limiterActive = {true, false};
-        const auto shot = page().createComponentSnapshot(page().getLocalBounds(), true, 1.0f);
-        juce::PNGImageFormat png;
-        auto out = artifacts.getChildFile(juce::String("diagram-") + names[mode] + ".png");
-        out.deleteFile();
-        juce::FileOutputStream stream(out);
-        png.writeImageToStream(shot, stream);
+        for (const bool complement : {false, true})
+        {
+            SCOPED_TRACE(complement ? "complement" : "pattern");
+            // Each block lit in one of the two runs and dark in the other.
+            auto pair = [&](bool a, bool b) {
+                return std::array<bool, 2> {a != complement, b != complement};
+            };
+            flags.xoverActive = pair(true, false);
+            flags.peqActive = pair(false, true);
+            flags.deqActive = pair(true, true);
+            flags.delayActive = pair(false, false);
+            flags.limiterActive = pair(true, false);
+            const auto shot = page().createComponentSnapshot(page().getLocalBounds(), true, 1.0f);
+            juce::PNGImageFormat png;
+            auto out = artifacts.getChildFile(juce::String("diagram-") + names[mode] +
+                                              (complement ? "-complement" : "") + ".png");
+            out.deleteFile();
+            juce::FileOutputStream stream(out);
+            png.writeImageToStream(shot, stream);
 
-        const bool twoRows = mode == 0 || mode == 2 || mode == 3;
-        const int y0 = mode == 1 ? 63 : 38;
-        EXPECT_TRUE(litAt(shot, mode == 1 ? 227 : 199, y0)); // filter or crossover of A
-        EXPECT_FALSE(litAt(shot, 279, y0));                  // PEQ A off
-        EXPECT_TRUE(litAt(shot, 331, y0));                   // DEQ A
-        EXPECT_FALSE(litAt(shot, 383, y0));                  // delay A off
-        EXPECT_TRUE(litAt(shot, 435, y0));                   // limiter A
-        if (twoRows)
-        {
-            EXPECT_TRUE(litAt(shot, 279, y0 + 51)); // PEQ B
-            EXPECT_FALSE(litAt(shot, 435, y0 + 51));
-        }
-        else
-        {
-            EXPECT_FALSE(litAt(shot, 331, y0 + 51)); // no second row
-        }
-        if (mode == 0)
-        {
-            EXPECT_FALSE(litAt(shot, 199, y0 + 51)); // filter B off
+            const bool twoRows = mode == 0 || mode == 2 || mode == 3;
+            const int y0 = mode == 1 ? 63 : 38;
+            EXPECT_EQ(litAt(shot, mode == 1 ? 227 : 199, y0), flags.xoverActive[0]);
+            if (mode == 0)
+            {
+                EXPECT_EQ(litAt(shot, 199, y0 + 51), flags.xoverActive[1]);
+            }
+            for (int r = 0; r < 2; ++r)
+            {
+                SCOPED_TRACE(r);
+                const auto i = static_cast<std::size_t>(r);
+                const bool shown = r == 0 || twoRows;
+                const int y = y0 + 51 * r;
+                // No second row in STEREO and BRIDGE, whatever channel B's flags.
+                EXPECT_EQ(litAt(shot, 279, y), shown && flags.peqActive[i]);
+                EXPECT_EQ(litAt(shot, 331, y), shown && flags.deqActive[i]);
+                EXPECT_EQ(litAt(shot, 383, y), shown && flags.delayActive[i]);
+                EXPECT_EQ(litAt(shot, 435, y), shown && flags.limiterActive[i]);
+            }
         }
     }
 }

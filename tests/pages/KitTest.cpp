@@ -133,31 +133,57 @@ TEST(Knob, OnlyTheUsersChangesCallBackAndItsBoxIgnoresText)
     EXPECT_EQ(knob.getValueFromText(" 4.5"), 4.5);
 }
 
-TEST(Toggle, ARadioGroupCallsBackForTheButtonThatTurnedOnOnly)
+// JUCE reports the radio button it turns off as clicked too: both kinds of
+// the kit's toggles (text buttons such as the mode buttons, ticks such as
+// "0°" and "180°") call back for the one that turned on only.
+template <typename Button> class RadioButtons : public testing::Test
+{
+};
+using ToggleKinds = testing::Types<kit::Toggle, kit::Tick>;
+TYPED_TEST_SUITE(RadioButtons, ToggleKinds);
+
+TYPED_TEST(RadioButtons, CallBackForTheButtonThatTurnedOnOnly)
 {
     juce::Component parent;
-    kit::Toggle a("A"), b("B");
-    for (auto* t : {&a, &b})
-    {
-        t->setRadioGroupId(7);
-        parent.addAndMakeVisible(*t);
-    }
+    TypeParam a("A"), b("B"), c("C");
     std::vector<std::string> calls;
-    a.onUserChange = [&](bool on) { calls.push_back(on ? "A on" : "A off"); };
-    b.onUserChange = [&](bool on) { calls.push_back(on ? "B on" : "B off"); };
+    const std::pair<TypeParam*, std::string> buttons[] = {{&a, "A"}, {&b, "B"}, {&c, "C"}};
+    for (const auto& [button, name] : buttons)
+    {
+        button->setRadioGroupId(7);
+        button->setClickingTogglesState(true);
+        parent.addAndMakeVisible(*button);
+        button->onUserChange = [&calls, n = name](bool on)
+        { calls.push_back(n + (on ? " on" : " off")); };
+    }
     a.show(true);
     EXPECT_TRUE(calls.empty());
-    b.triggerClick();
-    pumpFor(10);
-    EXPECT_EQ(calls, std::vector<std::string> {"B on"});
-    EXPECT_FALSE(a.getToggleState());
+    const struct
+    {
+        TypeParam* clicked;
+        std::vector<std::string> calls;
+    } clicks[] = {{&b, {"B on"}}, {&c, {"C on"}}, {&a, {"A on"}}};
+    for (const auto& k : clicks)
+    {
+        SCOPED_TRACE(k.calls.front());
+        calls.clear();
+        k.clicked->triggerClick();
+        // The click, and anything it posts in turn.
+        ASSERT_TRUE(drainMessages());
+        EXPECT_EQ(calls, k.calls);
+        for (const auto& [button, name] : buttons)
+            EXPECT_EQ(button->getToggleState(), button == k.clicked) << name;
+    }
 
-    kit::Toggle plain("Phase");
-    bool state = false;
-    plain.onUserChange = [&](bool on) { state = on; };
+    // Outside a group, turning off is a change like turning on.
+    TypeParam plain("Phase");
+    plain.setClickingTogglesState(true);
+    std::vector<bool> states;
+    plain.onUserChange = [&](bool on) { states.push_back(on); };
     plain.triggerClick();
-    pumpFor(10);
-    EXPECT_TRUE(state);
+    plain.triggerClick();
+    ASSERT_TRUE(drainMessages());
+    EXPECT_EQ(states, (std::vector<bool> {true, false}));
 }
 
 TEST(ChoiceList, RefillingAndShowingNeverCallBack)

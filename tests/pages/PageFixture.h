@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(
             pumpUntil([&] { return com().isOnline() && com().pendingCount() == 0; }, 20000));
         // The answers' change messages reach the pages.
-        pumpFor(50);
+        ASSERT_TRUE(drainMessages());
         sim->clearLog();
     }
 
@@ -95,7 +95,7 @@ protected:
     static void click(juce::Button& b)
     {
         b.triggerClick();
-        pumpFor(20);
+        EXPECT_TRUE(drainMessages());
     }
 
     // Types into a box and presses Return.
@@ -103,7 +103,7 @@ protected:
     {
         box.setText(text, false);
         box.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-        pumpFor(20);
+        EXPECT_TRUE(drainMessages());
     }
 
     // Types into a box and leaves it without Return.
@@ -111,14 +111,15 @@ protected:
     {
         box.setText(text, false);
         box.focusLost(juce::Component::focusChangedByMouseClick);
-        pumpFor(20);
+        EXPECT_TRUE(drainMessages());
     }
 
     // Waits until the amplifier has no message left to answer.
     void settle()
     {
         ASSERT_TRUE(pumpUntil([&] { return com().pendingCount() == 0; }, 5000));
-        pumpFor(30);
+        // The last answer's change message reaches the pages.
+        ASSERT_TRUE(drainMessages());
     }
 
     // The arguments of every message of `address` the amplifier received.

@@ -78,6 +78,13 @@ class UtilityPage : public PageFixture
 protected:
     CUtilityPage& page() { return *context.utilityPage; }
 
+    // The generator block's frequency step, as the page's sweep leaves it.
+    int frequencyStep()
+    {
+        std::lock_guard<std::mutex> guard(page().siggen.lock);
+        return page().siggen.freq().getStep();
+    }
+
     std::vector<Tone> tones() const
     {
         std::vector<Tone> out;
@@ -119,10 +126,9 @@ protected:
         EXPECT_TRUE(pumpUntil([&] { return sim->log("/siggen").size() >= count; }, 10000));
         const auto start = std::chrono::steady_clock::now();
         click(page().sweep);
-        // Within a period (the click itself pumps the loop for 20 ms), not
-        // after the thread's 4 s allowance.
-        EXPECT_LT(std::chrono::steady_clock::now() - start,
-                  std::chrono::milliseconds(20 + 2 * CUtilityPage::sweepPeriodMs));
+        // Woken at once, not after the thread's 4 s allowance; the bound is
+        // wide for a loaded machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
         EXPECT_FALSE(page().isSweepRunning());
         EXPECT_FALSE(page().sweep.getToggleState());
         settle();

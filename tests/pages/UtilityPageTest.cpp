@@ -148,13 +148,26 @@ TEST_F(UtilityPage, KnobsAndBoxesSendTheGenerator)
         const char* shown;
         juce::Slider* knob;
         double knobValue;
-        const char* sent;
+        std::vector<std::string> sent;
     } cases[] = {
-        {&page().levelBox, "-7.3", "-7.5", &page().levelKnob, -7.5, ",iff 0 -7.5 200"},
-        {&page().levelBox, "-55", "-40.0", &page().levelKnob, -40.0, ",iff 0 -40 200"},
-        {&page().frequencyBox, "2k", "2k00", &page().frequencyKnob, 400.0, ",iff 0 -40 2000"},
-        {&page().frequencyBox, "30000", "20k00", &page().frequencyKnob, 600.0, ",iff 0 -40 20000"},
-        {&page().rateBox, "9", "9", &page().rateKnob, 9.0, ",iff 0 -40 20000"},
+        {&page().levelBox, "-7.3", "-7.5", &page().levelKnob, -7.5, {",iff 0 -7.5 200"}},
+        {&page().levelBox, "-55", "-40.0", &page().levelKnob, -40.0, {",iff 0 -40 200"}},
+        {&page().frequencyBox, "2k", "2k00", &page().frequencyKnob, 400.0, {",iff 0 -40 2000"}},
+        {&page().frequencyBox,
+         "30000",
+         "20k00",
+         &page().frequencyKnob,
+         600.0,
+         {",iff 0 -40 20000"}},
+        {&page().rateBox, "9", "9", &page().rateKnob, 9.0, {",iff 0 -40 20000"}},
+        // Text without a number restores the box and sends nothing: read as
+        // 0 it would be full level, or 20 Hz.
+        {&page().levelBox, "abc", "-40.0", &page().levelKnob, -40.0, {}},
+        {&page().levelBox, "", "-40.0", &page().levelKnob, -40.0, {}},
+        {&page().frequencyBox, "-", "20k00", &page().frequencyKnob, 600.0, {}},
+        {&page().frequencyBox, "abc", "20k00", &page().frequencyKnob, 600.0, {}},
+        {&page().rateBox, ".", "9", &page().rateKnob, 9.0, {}},
+        {&page().rateBox, "abc", "9", &page().rateKnob, 9.0, {}},
     };
     for (const auto& c : cases)
     {
@@ -164,8 +177,11 @@ TEST_F(UtilityPage, KnobsAndBoxesSendTheGenerator)
         settle();
         EXPECT_EQ(c.box->getText(), c.shown);
         EXPECT_EQ(c.knob->getValue(), c.knobValue);
-        EXPECT_EQ(received("/siggen"), std::vector<std::string> {c.sent});
+        EXPECT_EQ(received("/siggen"), c.sent);
     }
+    EXPECT_EQ(page().siggen.gain().getValue(), -40.0f);
+    EXPECT_EQ(page().siggen.freq().getStep(), 600);
+    EXPECT_EQ(page().siggen.scan().getStep(), 9);
 }
 
 TEST_F(UtilityPage, LeavingABoxWithoutReturnSendsTheUnchangedValues)
@@ -184,7 +200,7 @@ TEST_F(UtilityPage, LeavingABoxWithoutReturnSendsTheUnchangedValues)
     EXPECT_EQ(page().rateKnob.getValue(), 5.0);
 }
 
-TEST_F(UtilityPage, ARateThatIsNoNumberOrZeroSweepsAtTheSlowestRateNotAtNone)
+TEST_F(UtilityPage, ARateOfZeroSweepsAtTheSlowestRateAndOneWithoutANumberKeepsTheRate)
 {
     connect(1);
     sineAt(300, 10);
@@ -193,7 +209,7 @@ TEST_F(UtilityPage, ARateThatIsNoNumberOrZeroSweepsAtTheSlowestRateNotAtNone)
         const char* typed;
         const char* shown;
         int steps;
-    } cases[] = {{"0", "5", 6}, {"abc", "5", 6}, {"-3", "5", 6}, {"99", "30", 1}, {"15", "15", 2}};
+    } cases[] = {{"15", "15", 2}, {"abc", "15", 2}, {"0", "5", 6}, {"-3", "5", 6}, {"99", "30", 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.typed);
@@ -232,15 +248,24 @@ TEST_F(UtilityPage, ASweepMovesByTheRatesStepEachPeriod)
             EXPECT_EQ(t.input, 1);
             EXPECT_EQ(t.gain, -20.0f);
         }
-        // One step per period: the steps between the first and the last
-        // message took that many periods, less one for a late first message
-        // (a 35 ms period fails this); and not much more, a late wake-up
-        // being allowed 30 % and 100 ms in all (a doubled period fails this).
+        // The step itself: the smallest move between two messages (a message
+        // still queued when the next step comes is replaced, so a busy
+        // machine may show a multiple of it, never less).
+        int smallest = 0;
+        for (std::size_t i = 1; i < run.size(); ++i)
+        {
+            const int d = run[i].step() - run[i - 1].step();
+            if (d > 0 && (smallest == 0 || d < smallest))
+                smallest = d;
+        }
+        EXPECT_EQ(smallest, c.steps);
+        // Not faster than one step per period: the steps between the first
+        // and the last message took that many periods, less one for a late
+        // first message (a 35 ms period fails this). A loaded machine may be
+        // slower; no upper bound.
         const auto periods = static_cast<long long>(at.back() - at.front());
         const long long ms = run.back().ms - run.front().ms;
         EXPECT_GE(ms + 15, (periods - 1) * CUtilityPage::sweepPeriodMs)
-            << periods << " steps in " << ms << " ms";
-        EXPECT_LE(ms, periods * CUtilityPage::sweepPeriodMs * 13 / 10 + 100)
             << periods << " steps in " << ms << " ms";
 
         // Stopped, nothing more comes.

@@ -66,7 +66,11 @@ TEST_F(UtilityPage, ASweepRunningOfflineEndsBeforeConnecting)
         sineAt(300, 5);
         click(page().sweep);
         ASSERT_TRUE(page().isSweepRunning());
-        pumpFor(2 * CUtilityPage::sweepPeriodMs);
+        // Two steps taken, all of them dropped while offline.
+        ASSERT_TRUE(pumpUntil([&] { return frequencyStep() >= 312; }));
+        for (const auto& e : sim->log("/siggen"))
+            EXPECT_EQ(e.arguments.rfind(",iff", 0), std::string::npos)
+                << "a generator setting went out offline: " << e.arguments;
         sim->clearLog();
 
         // The row is still chosen: "Connect" connects it again.
@@ -104,6 +108,59 @@ TEST_F(UtilityPage, ALateAnswerDoesNotPullTheSweepBack)
     settle();
     const auto run = tones();
     EXPECT_EQ(positionsIn(run, stepsFrom(300, 6, 60)).size(), run.size());
+}
+
+// The user's edits mid-sweep (the level knob, leaving a box) play the
+// sweep's own position, not the older frequency an answer left in the block:
+// the sweep goes on from where it is.
+TEST_F(UtilityPage, EditsMidSweepDoNotPullItBack)
+{
+    connect(1);
+    sineAt(300, 5);
+    click(page().sweep);
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+        float gain;
+    } edits[] = {
+        {"level knob", [&] { page().levelKnob.setValue(-10.0, juce::sendNotificationSync); },
+         -10.0f},
+        {"leaving a box", [&] { typeAndLeave(page().levelBox, "-3"); }, -10.0f},
+        {"level typed", [&] { typeAndReturn(page().levelBox, "-12"); }, -12.0f},
+    };
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE(e.name);
+        const auto before = tones().size();
+        ASSERT_TRUE(pumpUntil([&] { return tones().size() >= before + 2; }));
+        // An answer to an early step arriving late, as the communicator
+        // stores it (under the block's lock).
+        {
+            std::lock_guard<std::mutex> guard(page().siggen.lock);
+            page().siggen.freq().setStep(300);
+        }
+        e.edit();
+        const auto after = tones().size();
+        ASSERT_TRUE(pumpUntil([&] { return tones().size() >= after + 2; }));
+        EXPECT_EQ(tones().back().gain, e.gain);
+    }
+    click(page().sweep);
+    settle();
+    // Every message at or beyond the one before: the sweep's sequence from
+    // 300 by 6, an edit repeating the position it is at.
+    const auto run = tones();
+    ASSERT_GE(run.size(), 6u);
+    for (std::size_t i = 0; i < run.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((run[i].step() - 300) % 6, 0) << run[i].step();
+        if (i > 0)
+        {
+            EXPECT_GE(run[i].step(), run[i - 1].step());
+        }
+    }
+    EXPECT_GE(run.back().step(), 300 + 6 * 6);
 }
 
 TEST_F(UtilityPage, TheAmplifierTurningTheToneOffEndsTheSweep)
@@ -178,6 +235,49 @@ TEST_P(ConnectingMidSweep, LeavesTheNextAmplifiersGeneratorAlone)
 INSTANTIATE_TEST_SUITE_P(Utility, ConnectingMidSweep, testing::Values(4, 1),
                          [](const testing::TestParamInfo<int>& m)
                          { return m.param >= 4 ? std::string("Zephyl") : std::string("Vorn"); });
+
+// The page on its own, with no amplifier and no main panel: a sweep that
+// ends offline leaves the frequency controls where the sweep left the block
+// (no answer will bring them there), and destroying the page mid-sweep ends
+// the sweep by itself.
+TEST(StandaloneUtilityPage, EndsItsSweepOfflineAndWhenDestroyed)
+{
+    AppContext context;
+    FakeDialogs dialogs;
+    context.dialogs = &dialogs;
+    context.root = makeTree();
+    auto page = std::make_unique<CUtilityPage>(context);
+    auto step = [&]
+    {
+        std::lock_guard<std::mutex> guard(page->siggen.lock);
+        return page->siggen.freq().getStep();
+    };
+    auto clickOn = [&](juce::Button& b)
+    {
+        b.triggerClick();
+        ASSERT_TRUE(pumpUntil([&] { return b.getToggleState() || ! dialogs.questions.empty(); }));
+    };
+    clickOn(page->testTone);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    dialogs.answer(true);
+    const int start = step();
+    clickOn(page->sweep);
+    ASSERT_TRUE(page->isSweepRunning());
+    ASSERT_TRUE(pumpUntil([&] { return step() >= start + 3 * 6; }));
+    page->sweep.triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return ! page->isSweepRunning(); }));
+    const int stoppedAt = step();
+    EXPECT_EQ(page->frequencyKnob.getValue(), stoppedAt);
+    std::string text;
+    page->siggen.freq().writeText(text);
+    EXPECT_EQ(page->frequencyBox.getText(), juce::String(text).trim());
+
+    clickOn(page->sweep);
+    ASSERT_TRUE(pumpUntil([&] { return step() > stoppedAt; }));
+    const auto before = std::chrono::steady_clock::now();
+    page.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500));
+}
 
 TEST_F(UtilityPage, ClosingTheEditorMidSweepEndsItAtOnce)
 {

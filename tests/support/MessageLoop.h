@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include <juce_events/juce_events.h>
 
@@ -18,6 +20,21 @@ inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 2000)
         if (juce::Time::getMillisecondCounter() >= deadline)
             return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+// Runs the message loop until what was posted to it before the call has been
+// handled, and what that posted in turn (a click's handler changing the tree,
+// whose change broadcast is posted again).
+inline bool drainMessages(int timeoutMs = 2000)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([reached] { *reached = true; });
+        if (! pumpUntil([&] { return reached->load(); }, timeoutMs))
+            return false;
     }
     return true;
 }
