@@ -87,6 +87,9 @@ TEST_F(Presets, SavingRightAfterStartUpWritesTheFortyTwoLines)
     EXPECT_EQ(lines[1], "BEGIN_OSC_DATA");
     EXPECT_EQ(lines[2], "/ampmode s DUAL");
     EXPECT_EQ(lines[7], "/channel/1/peq/5 sfff PEQ 1k00  +0.0 1.0");
+    // Nor is the default's "30.01": "30.0" would load a step lower, and the
+    // digits that do read back are truncated ones.
+    EXPECT_EQ(lines[11], "/channel/1/xover/hp sf OFF 30.0099");
     EXPECT_EQ(lines[13], "/channel/1/xover/gain f  +0.0");
     EXPECT_EQ(lines[15], "/channel/1/deq/1/time ff 50.0  1000");
     EXPECT_EQ(lines[20], "/channel/1/delay fi   0.00 0");
@@ -404,6 +407,17 @@ TEST_F(Presets, ATenMegabyteBinaryFileLoadsAtOnce)
         // the square of the size (minutes).
         EXPECT_LT(elapsed, 5000.0) << "file " << i;
     }
+
+    // A file is decoded as text first (bytes that are not UTF-8 become 8-bit
+    // characters), so only text handed to the reader directly still holds
+    // them: its title is built from the raw bytes.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    doc->applyPresetText(oneLine);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    const auto title = doc->getDocumentTitle();
+    EXPECT_EQ(static_cast<std::size_t>(title.length()), size);
+    EXPECT_TRUE(title.startsWith("?"));
+    EXPECT_LT(elapsed, 5000.0);
 }
 
 } // namespace
@@ -430,20 +444,24 @@ TEST_F(Presets, TextWithAByteOrderMarkOrInUtf16Loads)
 {
     const std::string text = "Marked\r\nBEGIN_OSC_DATA\r\n/channel/1/delay fi 1.5 180\r\n"
                              "/channel/2/peq/3 sfff HS12 1k2 -4.5 2.0\r\nEND_OSC_DATA\r\n";
+    const std::string untitled = text.substr(text.find('\n') + 1);
     const struct
     {
         const char* name;
         std::string bytes;
-    } files[] = {{"utf8-bom.vlp", "\xef\xbb\xbf" + text},
-                 {"utf16-le.vlp", utf16(text, false)},
-                 {"utf16-be.vlp", utf16(text, true)}};
+        const char* title;
+    } files[] = {{"utf8-bom.vlp", "\xef\xbb\xbf" + text, "Marked"},
+                 {"utf16-le.vlp", utf16(text, false), "Marked"},
+                 {"utf16-be.vlp", utf16(text, true), "Marked"},
+                 // The mark right before the begin marker: still that marker.
+                 {"utf8-bom-untitled.vlp", "\xef\xbb\xbf" + untitled, "BEGIN_OSC_"}};
     for (const auto& f : files)
     {
         delay(1).del().setValue(0.0f);
         delay(1).pol().setStep(0);
         band(2, 3).type().setStep(0);
         ASSERT_TRUE(doc->loadDocument(write(f.name, f.bytes)).wasOk()) << f.name;
-        EXPECT_EQ(doc->getDocumentTitle(), "Marked") << f.name;
+        EXPECT_EQ(doc->getDocumentTitle(), juce::String(f.title)) << f.name;
         EXPECT_EQ(delay(1).del().getStep(), 150) << f.name;
         EXPECT_EQ(delay(1).pol().getStep(), 180) << f.name;
         EXPECT_EQ(band(2, 3).type().choiceText(), "HS12") << f.name;
