@@ -1,6 +1,7 @@
 #include "presetDocument.h"
 
 #include "DefaultPreset.h"
+#include "EightBit.h"
 
 namespace velmora
 {
@@ -124,7 +125,7 @@ void presetDocument::applyPresetLine(std::string_view line)
 std::string presetDocument::buildPresetText()
 {
     presetLines.clear();
-    presetLines.push_back(presetTitle.toStdString());
+    presetLines.push_back(eightBit(presetTitle));
     presetLines.emplace_back("BEGIN_OSC_DATA");
     forEachBlock(
         root, [this](Cnode& block)

@@ -287,6 +287,35 @@ TEST_F(Presets, TheVlpCounterpartIsWhatIsReadAndWritten)
     EXPECT_EQ(delay(1).del().getValue(), 0.0f);
 }
 
+TEST_F(Presets, TitlesAreWrittenAsEightBitCharacters)
+{
+    const struct
+    {
+        juce::String title;
+        std::string written;
+        juce::String loaded;
+    } cases[] = {
+        {juce::CharPointer_UTF8("B\xc3\xbchne"), "B\xfchne",
+         juce::CharPointer_UTF8("B\xc3\xbchne")},
+        {juce::String::charToString(0x20ac) + "abc", "?abc", "?abc"}, // no 8-bit form
+        {juce::CharPointer_UTF8("Caf\xc3\xa9 Night Front"), "Caf\xe9 Night Front",
+         juce::CharPointer_UTF8("Caf\xc3\xa9 Night")},
+    };
+    const auto file = dir.getChildFile("titled.vlp");
+    for (const auto& c : cases)
+    {
+        doc->setPresetTitle(c.title);
+        ASSERT_TRUE(doc->saveDocument(file).wasOk());
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(file.loadFileAsData(bytes));
+        const std::string text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.written);
+        doc->setPresetTitle("");
+        ASSERT_TRUE(doc->loadDocument(file).wasOk());
+        EXPECT_EQ(doc->getDocumentTitle(), c.loaded);
+    }
+}
+
 TEST_F(Presets, AFailedWriteLeavesTheOldFile)
 {
     if (geteuid() == 0)
