@@ -182,3 +182,33 @@ TEST_F(SetupPage, LoadingWhileConnectedSendsEveryBlock)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SetupPage, ASavedUpperCaseFileIsTheFileAskedAboutAndWritten)
+{
+    const auto show = dir().getChildFile("Show.VLP");
+    ASSERT_TRUE(
+        show.replaceWithText("Show\nBEGIN_OSC_DATA\n/channel/1/delay fi 1.5 180\nEND_OSC_DATA"));
+    click(setup().loadButton);
+    choosers.choose(show);
+    EXPECT_EQ(setup().fileNameBox.getText(), "Show.VLP");
+
+    setup().presetNameBox.setText("Late", false);
+    click(setup().saveButton);
+    ASSERT_EQ(choosers.requests.size(), 1u);
+    EXPECT_EQ(choosers.requests[0].start, show);
+    choosers.choose(show);
+    pumpFor(50);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].message,
+              "There's already a file called: " + show.getFullPathName().toStdString() +
+                  "\n\nAre you sure you want to overwrite it?");
+    dialogs.answer(true);
+    ASSERT_TRUE(pumpUntil([&] { return show.loadFileAsString().startsWith("Late\n"); }));
+    EXPECT_FALSE(dir().getChildFile("Show.vlp").exists());
+    EXPECT_EQ(setup().fileNameBox.getText(), "Show.VLP");
+}
+
+} // namespace

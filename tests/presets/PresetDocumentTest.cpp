@@ -206,13 +206,20 @@ TEST_F(Presets, LoadSaveLoadSaveOfOffGridValuesChangesNothing)
     EXPECT_EQ(first.loadFileAsString(), second.loadFileAsString());
 }
 
-TEST_F(Presets, AnUpperCaseExtensionLoads)
+TEST_F(Presets, AnUpperCaseExtensionLoadsAndIsSavedOver)
 {
     const auto file =
         write("Show.VLP", "Show\nBEGIN_OSC_DATA\n/channel/1/delay fi 1.5 180\nEND_OSC_DATA");
     ASSERT_TRUE(doc->loadDocument(file).wasOk());
     EXPECT_EQ(delay(1).del().getStep(), 150);
     EXPECT_EQ(doc->getDocumentTitle(), "Show");
+
+    // Saving to it writes that very file, not a new "Show.vlp" beside it.
+    EXPECT_EQ(presetDocument::fileToWrite(file), file);
+    doc->setPresetTitle("Late Show");
+    ASSERT_TRUE(doc->saveDocument(file).wasOk());
+    EXPECT_TRUE(file.loadFileAsString().startsWith("Late Show\n"));
+    EXPECT_FALSE(dir.getChildFile("Show.vlp").exists());
 }
 
 TEST_F(Presets, TitleRules)
