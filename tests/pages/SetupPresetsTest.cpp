@@ -1,4 +1,7 @@
 // The Setup page's preset files and lock codes, against a virtual amplifier.
+#include <set>
+
+#include "Blocks.h"
 #include "SetupFixture.h"
 
 using namespace velmora;
@@ -136,12 +139,6 @@ TEST_F(SetupPage, AFailedLoadOrSaveLeavesThePageAsItWas)
     click(setup().loadButton);
     choosers.choose(dir().getChildFile("missing.vlp"));
     EXPECT_EQ(dialogs.warnings.back(), "Failed to open file...|This wasn't a valid file...|OK");
-    // A .txt whose .vlp counterpart is missing: the document refuses it.
-    const auto txt = dir().getChildFile("only.txt");
-    txt.replaceWithText("x\nBEGIN_OSC_DATA\n/channel/1/delay fi 5 0\nEND_OSC_DATA");
-    click(setup().loadButton);
-    choosers.choose(txt);
-    EXPECT_EQ(dialogs.warnings.back(), "Failed to open file...|Not a valid Preset (.vlp) file|OK");
 
     // A folder that cannot take the file.
     const auto blocked = dir().getChildFile("blocked.vlp");
@@ -209,6 +206,31 @@ TEST_F(SetupPage, ASavedUpperCaseFileIsTheFileAskedAboutAndWritten)
     ASSERT_TRUE(pumpUntil([&] { return show.loadFileAsString().startsWith("Late\n"); }));
     EXPECT_FALSE(dir().getChildFile("Show.vlp").exists());
     EXPECT_EQ(setup().fileNameBox.getText(), "Show.VLP");
+}
+
+// A ".txt" name reads its ".vlp" counterpart; with none, the load applies
+// nothing and empties the preset name, and a connected amplifier is sent the
+// tree as it was.
+TEST_F(SetupPage, ATxtWithoutItsVlpLoadsNothingAndEmptiesTheName)
+{
+    startAmplifier(0, "Main");
+    connectToRow(1);
+    setup().presetNameBox.setText("Before", false);
+    setup().selectPresetSlot(6);
+    const float delayBefore = context.root->channels[0]->delay->del().getValue();
+    const auto txt = dir().getChildFile("only.txt");
+    ASSERT_TRUE(txt.replaceWithText("x\nBEGIN_OSC_DATA\n/channel/1/delay fi 5 0\nEND_OSC_DATA"));
+    sim->clearLog();
+
+    click(setup().loadButton);
+    choosers.choose(txt);
+    EXPECT_TRUE(dialogs.warnings.empty());
+    EXPECT_EQ(setup().presetNameBox.getText(), "");
+    EXPECT_EQ(setup().fileNameBox.getText(), "only.txt");
+    EXPECT_EQ(setup().getSelectedPreset(), 0);
+    EXPECT_EQ(context.root->channels[0]->delay->del().getValue(), delayBefore);
+    ASSERT_TRUE(pumpUntil([&] { return sim->log("/channel/1/delay").size() == 1; }));
+    EXPECT_EQ(amp->tree().channels[0]->delay->del().getValue(), delayBefore);
 }
 
 } // namespace

@@ -285,13 +285,17 @@ TEST_F(Presets, TheVlpCounterpartIsWhatIsReadAndWritten)
     EXPECT_TRUE(dir.getChildFile("preset.vlp").existsAsFile());
     EXPECT_FALSE(dir.getChildFile("preset.txt").existsAsFile());
 
-    // An existing .txt whose .vlp is missing: a failure, and nothing changes.
+    // An existing .txt reads its .vlp, never itself.
     write("other.txt", "Other\nBEGIN_OSC_DATA\n/channel/1/delay fi 5 0\nEND_OSC_DATA");
-    const auto result = doc->loadDocument(dir.getChildFile("other.txt"));
-    EXPECT_TRUE(result.failed());
-    EXPECT_EQ(result.getErrorMessage(), "Not a valid Preset (.vlp) file");
+    ASSERT_TRUE(doc->loadDocument(dir.getChildFile("preset.txt")).wasOk());
     EXPECT_EQ(doc->getDocumentTitle(), "Ext");
+    // One whose .vlp is missing: loads, applies nothing, empties the title.
+    const auto result = doc->loadDocument(dir.getChildFile("other.txt"));
+    EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ(doc->getDocumentTitle(), "");
     EXPECT_EQ(delay(1).del().getValue(), 0.0f);
+    // A path that names nothing at all fails.
+    EXPECT_EQ(doc->loadDocument(juce::File()).getErrorMessage(), "Not a valid Preset (.vlp) file");
 }
 
 TEST_F(Presets, TitlesAreWrittenAsEightBitCharacters)
