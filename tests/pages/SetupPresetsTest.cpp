@@ -183,6 +183,158 @@ TEST_F(SetupPage, LoadingWhileConnectedSendsEveryBlock)
 namespace
 {
 
+std::vector<Cparam*> floatParameters(Croot& root)
+{
+    std::vector<Cparam*> found;
+    forEachBlock(root,
+                 [&](Cnode& block)
+                 {
+                     for (const auto& child : block.getChildren())
+                         if (auto* p = dynamic_cast<Cparam*>(child.get());
+                             p != nullptr &&
+                             (p->getKind() == kindLinear || p->getKind() == kindLogarithmic))
+                             found.push_back(p);
+                 });
+    return found;
+}
+
+std::vector<std::int32_t> rawSteps(Croot& root)
+{
+    std::vector<std::int32_t> steps;
+    forEachBlock(root,
+                 [&](Cnode& block)
+                 {
+                     for (const auto& child : block.getChildren())
+                         if (auto* p = dynamic_cast<Cparam*>(child.get()))
+                             steps.push_back(p->rawStep());
+                 });
+    return steps;
+}
+
+// Whether the text the pages show for `p` reads back to where `p` is;
+// `scratch` is the same parameter of a tree nobody listens to.
+bool shownTextReadsBack(const Cparam& p, Cparam& scratch)
+{
+    scratch.copyStep(p);
+    const std::string shown = scratch.text();
+    const auto first = std::min(shown.find_first_not_of(' '), shown.size());
+    scratch.readText(std::string_view(shown).substr(first));
+    return scratch.rawStep() == p.rawStep();
+}
+
+// A venue file as another program writes it: every float parameter that has
+// a step its shown text cannot name is put at such a step and written in
+// full digits. Returns the text and the indices (in floatParameters order)
+// of the parameters put off the grid.
+std::pair<std::string, std::vector<std::size_t>> offGridVenue()
+{
+    auto made = makeTree();
+    auto probe = makeTree();
+    const auto params = floatParameters(*made);
+    const auto scratch = floatParameters(*probe);
+    std::vector<std::size_t> off;
+    for (std::size_t i = 0; i < params.size(); ++i)
+    {
+        Cparam& p = *params[i];
+        // Whole steps (a logarithmic parameter's range is in thousandths).
+        const std::int32_t unit = p.getKind() == kindLogarithmic ? 1000 : 1;
+        const std::int32_t low = p.getMinStep() / unit;
+        const std::int32_t high = p.getMaxStep() / unit;
+        for (std::int32_t k = 0; k <= high - low; ++k)
+        {
+            // Outward from the middle of the range, alternating sides.
+            const std::int32_t n = (low + high) / 2 + (k % 2 == 0 ? k / 2 : -(k + 1) / 2);
+            if (n < low || n > high)
+                continue;
+            p.setStep(n);
+            if (! shownTextReadsBack(p, *scratch[i]))
+            {
+                off.push_back(i);
+                break;
+            }
+        }
+    }
+
+    std::string text = "Venue\nBEGIN_OSC_DATA\n";
+    forEachBlock(*made,
+                 [&](Cnode& block)
+                 {
+                     text += block.getPath() + " " + typeTags(block);
+                     for (const auto& child : block.getChildren())
+                     {
+                         auto* p = dynamic_cast<Cparam*>(child.get());
+                         text += ' ';
+                         if (p != nullptr &&
+                             (p->getKind() == kindLinear || p->getKind() == kindLogarithmic))
+                             text += juce::String(p->getValue(), 6).toStdString();
+                         else
+                             child->writeText(text);
+                     }
+                     text += '\n';
+                 });
+    return {text + "END_OSC_DATA\n", off};
+}
+
+// Such values were once lowered by every save, and every load sent the
+// amplifier the lowered ones.
+TEST_F(SetupPage, LoadSaveLoadSaveSendsTheAmplifierTheSameValues)
+{
+    startAmplifier(1, "Main");
+    connectToRow(1);
+    const auto [venueText, off] = offGridVenue();
+    const auto venue = dir().getChildFile("venue.vlp");
+    ASSERT_TRUE(venue.replaceWithText(venueText));
+
+    std::set<std::string> blockPaths;
+    forEachBlock(*context.root, [&](Cnode& b) { blockPaths.insert(b.getPath()); });
+    // The values sent; a change of amp mode also asks for channel 2's
+    // blocks again, with no values.
+    auto blockMessages = [&]
+    {
+        std::vector<std::string> sent;
+        for (const auto& e : sim->log())
+            if (blockPaths.count(e.address) != 0 && e.arguments != ",")
+                sent.push_back(e.address + " " + e.arguments);
+        return sent;
+    };
+    auto load = [&](const juce::File& file)
+    {
+        sim->clearLog();
+        click(setup().loadButton);
+        choosers.choose(file);
+        EXPECT_TRUE(pumpUntil(
+            [&] { return com().pendingCount() == 0 && blockMessages().size() >= 39; }, 5000));
+        return blockMessages();
+    };
+    auto save = [&](const char* name)
+    {
+        const auto file = dir().getChildFile(name);
+        click(setup().saveButton);
+        choosers.choose(file);
+        EXPECT_TRUE(pumpUntil([&] { return file.existsAsFile(); }));
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        return std::make_pair(file, bytes);
+    };
+
+    const auto firstSent = load(venue);
+    // The file does what it claims: the pages could not show these values.
+    auto probe = makeTree();
+    const auto live = floatParameters(*context.root);
+    const auto scratch = floatParameters(*probe);
+    ASSERT_FALSE(off.empty());
+    for (const auto i : off)
+        EXPECT_FALSE(shownTextReadsBack(*live[i], *scratch[i]))
+            << live[i]->getParent()->getPath() << " " << live[i]->getName();
+    EXPECT_EQ(rawSteps(amp->tree()), rawSteps(*context.root));
+
+    const auto [first, firstBytes] = save("first.vlp");
+    EXPECT_EQ(load(first), firstSent);
+    EXPECT_EQ(rawSteps(amp->tree()), rawSteps(*context.root));
+    const auto [second, secondBytes] = save("second.vlp");
+    EXPECT_EQ(firstBytes, secondBytes);
+}
+
 TEST_F(SetupPage, ASavedUpperCaseFileIsTheFileAskedAboutAndWritten)
 {
     const auto show = dir().getChildFile("Show.VLP");
@@ -231,6 +383,37 @@ TEST_F(SetupPage, ATxtWithoutItsVlpLoadsNothingAndEmptiesTheName)
     EXPECT_EQ(context.root->channels[0]->delay->del().getValue(), delayBefore);
     ASSERT_TRUE(pumpUntil([&] { return sim->log("/channel/1/delay").size() == 1; }));
     EXPECT_EQ(amp->tree().channels[0]->delay->del().getValue(), delayBefore);
+}
+
+TEST_F(SetupPage, LockCodesGoOutAsEightBitCharacters)
+{
+    startAmplifier(0, "Main");
+    connectToRow(1);
+    const struct
+    {
+        juce::String typed;
+        const char* sent; // first character in the lowest byte
+        juce::String shown;
+    } cases[] = {
+        // No 8-bit form: "?abc", 0x6362613f.
+        {juce::String::charToString(0x20ac) + "abc", ",i 1667391807", "?abc"},
+        // 8-bit forms: 0x31fcf6e4.
+        {juce::CharPointer_UTF8("\xc3\xa4\xc3\xb6\xc3\xbc"
+                                "1"),
+         ",i 838661860",
+         juce::CharPointer_UTF8("\xc3\xa4\xc3\xb6\xc3\xbc"
+                                "1")},
+    };
+    for (const auto& c : cases)
+    {
+        sim->clearLog();
+        setup().lockBox.setText(c.typed, false);
+        click(setup().lockButton);
+        ASSERT_TRUE(pumpUntil([&] { return sim->log("/lock").size() == 1; }));
+        EXPECT_EQ(sim->log("/lock")[0].arguments, c.sent);
+        // The amplifier's answer shows the code as it keeps it.
+        EXPECT_TRUE(pumpUntil([&] { return setup().lockBox.getText() == c.shown; }));
+    }
 }
 
 } // namespace
