@@ -1,6 +1,7 @@
 #include "presetDocument.h"
 
 #include "DefaultPreset.h"
+#include "EightBit.h"
 
 namespace velmora
 {
@@ -124,7 +125,7 @@ void presetDocument::applyPresetLine(std::string_view line)
 std::string presetDocument::buildPresetText()
 {
     presetLines.clear();
-    presetLines.push_back(presetTitle.toStdString());
+    presetLines.push_back(eightBit(presetTitle));
     presetLines.emplace_back("BEGIN_OSC_DATA");
     forEachBlock(
         root, [this](Cnode& block)
@@ -143,13 +144,16 @@ std::string presetDocument::buildPresetText()
 
 juce::Result presetDocument::loadDocument(const juce::File& file)
 {
-    // The chooser offers ".VLP" too (its pattern ignores case): such a file
-    // is read as it is named.
-    const juce::File f =
-        file.getFileExtension().equalsIgnoreCase(".vlp") ? file : file.withFileExtension(".vlp");
-    // A path whose ".vlp" file is missing loads nothing and says so.
-    if (f == juce::File() || ! f.existsAsFile())
+    if (file == juce::File())
         return juce::Result::fail(notValid);
+    // A ".txt" (or other) name reads its ".vlp" counterpart; when there is
+    // none, nothing is applied and the title empties, as for an empty file.
+    const juce::File f = fileToWrite(file);
+    if (! f.existsAsFile())
+    {
+        applyPresetText({});
+        return juce::Result::ok();
+    }
 
     juce::FileInputStream in(f);
     if (! in.openedOk())

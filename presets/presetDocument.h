@@ -40,10 +40,14 @@ public:
 
     void setPresetTitle(const juce::String& title) { presetTitle = title; }
 
-    // The file a save to `chosen` really writes: its ".vlp" counterpart.
+    // The file a save to `chosen` really writes (and a load reads): its
+    // ".vlp" counterpart. An extension that is ".vlp" in another letter case
+    // is kept: the chooser offers "Show.VLP", and that is the file meant.
     static juce::File fileToWrite(const juce::File& chosen)
     {
-        return chosen.withFileExtension(".vlp");
+        return chosen.getFileExtension().equalsIgnoreCase(".vlp")
+                   ? chosen
+                   : chosen.withFileExtension(".vlp");
     }
 
 private:

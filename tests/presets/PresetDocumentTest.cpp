@@ -87,6 +87,9 @@ TEST_F(Presets, SavingRightAfterStartUpWritesTheFortyTwoLines)
     EXPECT_EQ(lines[1], "BEGIN_OSC_DATA");
     EXPECT_EQ(lines[2], "/ampmode s DUAL");
     EXPECT_EQ(lines[7], "/channel/1/peq/5 sfff PEQ 1k00  +0.0 1.0");
+    // Nor is the default's "30.01": "30.0" would load a step lower, and the
+    // digits that do read back are truncated ones.
+    EXPECT_EQ(lines[11], "/channel/1/xover/hp sf OFF 30.0099");
     EXPECT_EQ(lines[13], "/channel/1/xover/gain f  +0.0");
     EXPECT_EQ(lines[15], "/channel/1/deq/1/time ff 50.0  1000");
     EXPECT_EQ(lines[20], "/channel/1/delay fi   0.00 0");
@@ -203,13 +206,20 @@ TEST_F(Presets, LoadSaveLoadSaveOfOffGridValuesChangesNothing)
     EXPECT_EQ(first.loadFileAsString(), second.loadFileAsString());
 }
 
-TEST_F(Presets, AnUpperCaseExtensionLoads)
+TEST_F(Presets, AnUpperCaseExtensionLoadsAndIsSavedOver)
 {
     const auto file =
         write("Show.VLP", "Show\nBEGIN_OSC_DATA\n/channel/1/delay fi 1.5 180\nEND_OSC_DATA");
     ASSERT_TRUE(doc->loadDocument(file).wasOk());
     EXPECT_EQ(delay(1).del().getStep(), 150);
     EXPECT_EQ(doc->getDocumentTitle(), "Show");
+
+    // Saving to it writes that very file, not a new "Show.vlp" beside it.
+    EXPECT_EQ(presetDocument::fileToWrite(file), file);
+    doc->setPresetTitle("Late Show");
+    ASSERT_TRUE(doc->saveDocument(file).wasOk());
+    EXPECT_TRUE(file.loadFileAsString().startsWith("Late Show\n"));
+    EXPECT_FALSE(dir.getChildFile("Show.vlp").exists());
 }
 
 TEST_F(Presets, TitleRules)
@@ -275,13 +285,46 @@ TEST_F(Presets, TheVlpCounterpartIsWhatIsReadAndWritten)
     EXPECT_TRUE(dir.getChildFile("preset.vlp").existsAsFile());
     EXPECT_FALSE(dir.getChildFile("preset.txt").existsAsFile());
 
-    // An existing .txt whose .vlp is missing: a failure, and nothing changes.
+    // An existing .txt reads its .vlp, never itself.
     write("other.txt", "Other\nBEGIN_OSC_DATA\n/channel/1/delay fi 5 0\nEND_OSC_DATA");
-    const auto result = doc->loadDocument(dir.getChildFile("other.txt"));
-    EXPECT_TRUE(result.failed());
-    EXPECT_EQ(result.getErrorMessage(), "Not a valid Preset (.vlp) file");
+    ASSERT_TRUE(doc->loadDocument(dir.getChildFile("preset.txt")).wasOk());
     EXPECT_EQ(doc->getDocumentTitle(), "Ext");
+    // One whose .vlp is missing: loads, applies nothing, empties the title.
+    const auto result = doc->loadDocument(dir.getChildFile("other.txt"));
+    EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ(doc->getDocumentTitle(), "");
     EXPECT_EQ(delay(1).del().getValue(), 0.0f);
+    // A path that names nothing at all fails.
+    EXPECT_EQ(doc->loadDocument(juce::File()).getErrorMessage(), "Not a valid Preset (.vlp) file");
+}
+
+TEST_F(Presets, TitlesAreWrittenAsEightBitCharacters)
+{
+    const struct
+    {
+        juce::String title;
+        std::string written;
+        juce::String loaded;
+    } cases[] = {
+        {juce::CharPointer_UTF8("B\xc3\xbchne"), "B\xfchne",
+         juce::CharPointer_UTF8("B\xc3\xbchne")},
+        {juce::String::charToString(0x20ac) + "abc", "?abc", "?abc"}, // no 8-bit form
+        {juce::CharPointer_UTF8("Caf\xc3\xa9 Night Front"), "Caf\xe9 Night Front",
+         juce::CharPointer_UTF8("Caf\xc3\xa9 Night")},
+    };
+    const auto file = dir.getChildFile("titled.vlp");
+    for (const auto& c : cases)
+    {
+        doc->setPresetTitle(c.title);
+        ASSERT_TRUE(doc->saveDocument(file).wasOk());
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(file.loadFileAsData(bytes));
+        const std::string text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.written);
+        doc->setPresetTitle("");
+        ASSERT_TRUE(doc->loadDocument(file).wasOk());
+        EXPECT_EQ(doc->getDocumentTitle(), c.loaded);
+    }
 }
 
 TEST_F(Presets, AFailedWriteLeavesTheOldFile)
@@ -404,6 +447,17 @@ TEST_F(Presets, ATenMegabyteBinaryFileLoadsAtOnce)
         // the square of the size (minutes).
         EXPECT_LT(elapsed, 5000.0) << "file " << i;
     }
+
+    // A file is decoded as text first (bytes that are not UTF-8 become 8-bit
+    // characters), so only text handed to the reader directly still holds
+    // them: its title is built from the raw bytes.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    doc->applyPresetText(oneLine);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    const auto title = doc->getDocumentTitle();
+    EXPECT_EQ(static_cast<std::size_t>(title.length()), size);
+    EXPECT_TRUE(title.startsWith("?"));
+    EXPECT_LT(elapsed, 5000.0);
 }
 
 } // namespace
@@ -430,20 +484,24 @@ TEST_F(Presets, TextWithAByteOrderMarkOrInUtf16Loads)
 {
     const std::string text = "Marked\r\nBEGIN_OSC_DATA\r\n/channel/1/delay fi 1.5 180\r\n"
                              "/channel/2/peq/3 sfff HS12 1k2 -4.5 2.0\r\nEND_OSC_DATA\r\n";
+    const std::string untitled = text.substr(text.find('\n') + 1);
     const struct
     {
         const char* name;
         std::string bytes;
-    } files[] = {{"utf8-bom.vlp", "\xef\xbb\xbf" + text},
-                 {"utf16-le.vlp", utf16(text, false)},
-                 {"utf16-be.vlp", utf16(text, true)}};
+        const char* title;
+    } files[] = {{"utf8-bom.vlp", "\xef\xbb\xbf" + text, "Marked"},
+                 {"utf16-le.vlp", utf16(text, false), "Marked"},
+                 {"utf16-be.vlp", utf16(text, true), "Marked"},
+                 // The mark right before the begin marker: still that marker.
+                 {"utf8-bom-untitled.vlp", "\xef\xbb\xbf" + untitled, "BEGIN_OSC_"}};
     for (const auto& f : files)
     {
         delay(1).del().setValue(0.0f);
         delay(1).pol().setStep(0);
         band(2, 3).type().setStep(0);
         ASSERT_TRUE(doc->loadDocument(write(f.name, f.bytes)).wasOk()) << f.name;
-        EXPECT_EQ(doc->getDocumentTitle(), "Marked") << f.name;
+        EXPECT_EQ(doc->getDocumentTitle(), juce::String(f.title)) << f.name;
         EXPECT_EQ(delay(1).del().getStep(), 150) << f.name;
         EXPECT_EQ(delay(1).pol().getStep(), 180) << f.name;
         EXPECT_EQ(band(2, 3).type().choiceText(), "HS12") << f.name;

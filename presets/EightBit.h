@@ -8,8 +8,9 @@
 namespace velmora
 {
 
-// Amplifier and preset names travel as 8-bit characters (code points below
-// 256); one without an 8-bit form goes out as "?".
+// Amplifier and preset names travel, and preset file titles are kept, as
+// 8-bit characters (code points below 256); one without an 8-bit form
+// becomes "?".
 inline std::string eightBit(const juce::String& text)
 {
     std::string out;
