@@ -343,8 +343,8 @@ void OscCom::sendNow(int route, std::string_view address)
             // The limited broadcast leaves through one network card only; an
             // amplifier behind another card hears its own subnet's broadcast.
             if (discoveryAddress == msg::limitedBroadcast)
-                for (const auto address : datagrams.interfaceBroadcasts())
-                    udp->sendToAddress(address, message->data(), message->size());
+                for (const auto broadcast : datagrams.interfaceBroadcasts())
+                    udp->sendToAddress(broadcast, message->data(), message->size());
             break;
         default:
             break;
