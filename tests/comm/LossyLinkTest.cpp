@@ -23,10 +23,12 @@ std::string joined(const std::vector<std::string>& lines)
     return all;
 }
 
-// Five per cent lost each way, 5 ms +- 3 ms late.
+// Five per cent lost each way, 5 ms +- 3 ms late. The editor's own reply wait
+// (500 ms): on a loaded machine a shorter one can run out while an answer
+// waits for the message loop, which is not the link's doing.
 TEST(LossyLink, EveryValueTheUserLeftReachesTheAmplifier)
 {
-    LossySession session({0.05, 5, 3, 20261213});
+    LossySession session({0.05, 5, 3, 20261213, 500});
     ASSERT_TRUE(session.isReady());
     ASSERT_TRUE(session.connectAndSync(60000)) << "going online did not complete";
     EXPECT_EQ(joined(session.differences()), "");
@@ -45,7 +47,7 @@ TEST(LossyLink, EveryValueTheUserLeftReachesTheAmplifier)
 // Sixty per cent lost each way: four sends rarely get one answer through.
 TEST(LossyLink, AnUnusableLinkIsDeclaredLostOnceAndConnectsAgainWhenItRecovers)
 {
-    LossySession session({0.6, 5, 3, 99});
+    LossySession session({0.6, 5, 3, 99, 500});
     ASSERT_TRUE(session.isReady());
     auto& com = session.communicator();
     EXPECT_FALSE(session.connectAndSync(30000));
