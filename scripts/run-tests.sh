@@ -21,13 +21,14 @@ cmake -S . -B build-sanitize -G Ninja -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_A
     -DVELMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs" -L 'unit|net|gui')
-(cd build-sanitize && ctest --output-on-failure -R '^e2e_user_session_sanitized$')
+(cd build-sanitize && ctest --output-on-failure --no-tests=error -R '^e2e_user_session_sanitized$')
 
 # The tests whose code runs threads of its own, once more with ThreadSanitizer:
-# the communicator's sender and transports, and the Utility page's sweep.
+# the communicator's sender and transports (also over the lossy link), and
+# the Utility page's sweep.
 cmake -S . -B build-tsan -G Ninja -DVELMORA_BUILD_TESTS=ON -DVELMORA_TSAN=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target comm_net_tests utility_page_tests
-(cd build-tsan && ctest --output-on-failure -j "$jobs" -R '^(comm_net_tests|utility_page_tests)$')
+cmake --build build-tsan -j "$jobs" --target comm_net_tests lossy_link_tests utility_page_tests
+(cd build-tsan && ctest --output-on-failure -j "$jobs" --no-tests=error -R '^(comm_net_tests|lossy_link_tests|utility_page_tests)$')
 
 # The Debian package from the first build: its metadata and files, and
 # whether apt finds every dependency among Debian's packages (a simulation,

@@ -2,8 +2,11 @@
 // that loses 1 %, 5 % and 10 % of the datagrams each way (5 ms +- 3 ms late),
 // twenty seeds each. Every run goes online, makes a few hundred random edits
 // and waits for the queue to drain. Reported per loss: how many runs were
-// declared lost (the four sends all went unanswered somewhere), and how many
-// ended online with the amplifier and the editor disagreeing (must be none).
+// declared lost (the four sends of one message all went unanswered, with the
+// "Network connection error!" box), how many neither finished nor were
+// declared lost in time, and how many ended online with the amplifier and the
+// editor disagreeing (must be none; the program then exits 1). The editor's
+// own 500 ms reply wait.
 //   lossy_soak [edits per run] [seeds]
 // Run it inside a private network namespace (bench/soak.sh does).
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,20 +17,24 @@
 #include <cstdlib>
 
 #include "LossySession.h"
+#include "PrivateNetwork.h"
 
 int main(int argc, char** argv)
 {
+    if (! velmora::test::insistOnAPrivateNetwork(argv[0]))
+        return 2;
     juce::JUCEApplicationBase::createInstance = nullptr;
     setenv("DISPLAY", ":headless", 1);
     juce::ScopedJuceInitialiser_GUI juce;
     const int edits = argc > 1 ? std::atoi(argv[1]) : 300;
     const int seeds = argc > 2 ? std::atoi(argv[2]) : 20;
 
-    std::printf("%-6s %-6s %-14s %-22s %-10s %s\n", "loss", "runs", "declared lost",
-                "online but different", "dropped", "median run s");
+    std::printf("%-6s %-6s %-14s %-10s %-22s %-10s %s\n", "loss", "runs", "declared lost",
+                "timed out", "online but different", "dropped", "median run s");
+    int disagreements = 0;
     for (const double loss : {0.01, 0.05, 0.10})
     {
-        int lost = 0, wrong = 0;
+        int lost = 0, stuck = 0, wrong = 0;
         long dropped = 0;
         std::vector<double> seconds;
         for (int seed = 1; seed <= seeds; ++seed)
@@ -45,8 +52,10 @@ int main(int argc, char** argv)
                 session.edit(edits, static_cast<unsigned>(seed));
                 online = session.drain(120000);
             }
-            if (! online)
-                ++lost;
+            if (! session.dialogs().warnings.empty())
+                ++lost; // "Network connection error!"
+            else if (! online)
+                ++stuck; // neither synced nor drained in time, and not declared lost
             else if (! session.differences().empty())
             {
                 ++wrong;
@@ -59,9 +68,12 @@ int main(int argc, char** argv)
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         std::sort(seconds.begin(), seconds.end());
-        std::printf("%-6.2f %-6d %-14d %-22d %-10ld %.1f\n", loss, seeds, lost, wrong, dropped,
-                    seconds[seconds.size() / 2]);
+        std::printf("%-6.2f %-6d %-14d %-10d %-22d %-10ld %.1f\n", loss, seeds, lost, stuck, wrong,
+                    dropped, seconds[seconds.size() / 2]);
+        disagreements += wrong + stuck;
         std::fflush(stdout);
     }
-    return 0;
+    // Online with the amplifier holding other values than the editor shows,
+    // or stuck: the faults this soak is for.
+    return disagreements == 0 ? 0 : 1;
 }

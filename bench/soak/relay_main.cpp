@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "LossyRelay.h"
+#include "PrivateNetwork.h"
 
 namespace
 {
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (! velmora::test::insistOnAPrivateNetwork(argv[0]))
+        return 2;
     std::signal(SIGTERM, stop);
     std::signal(SIGINT, stop);
     velmora::test::LossyRelay relay(o);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace velmora::test
 {
@@ -108,6 +109,12 @@ LossyRelay::Counts LossyRelay::counts() const
     return counted;
 }
 
+std::vector<std::string> LossyRelay::addressesFromEditor() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return fromEditor;
+}
+
 void LossyRelay::loop()
 {
     using namespace std::chrono;
@@ -161,7 +168,12 @@ bool LossyRelay::fate(Direction direction, const std::vector<char>& bytes, int& 
     const long occurrence = seen[direction][content]++;
     const std::uint64_t z = mix(mix(options.seed ^ (static_cast<std::uint64_t>(direction) << 63)) ^
                                 content ^ mix(static_cast<std::uint64_t>(occurrence)));
-    const bool lost = unit(z) < loss[direction];
+    int& lostBefore = lostInARow[direction][content];
+    const bool lost = unit(z) < loss[direction] &&
+                      (options.maxLostInARow <= 0 || lostBefore < options.maxLostInARow);
+    lostBefore = lost ? lostBefore + 1 : 0;
+    if (direction == toAmplifier)
+        fromEditor.emplace_back(bytes.data(), ::strnlen(bytes.data(), bytes.size()));
     (lost
          ? (direction == toAmplifier ? counted.droppedToAmplifier : counted.droppedToEditor)
          : (direction == toAmplifier ? counted.forwardedToAmplifier : counted.forwardedToEditor))++;

@@ -8,8 +8,9 @@
 // Which datagrams are lost, and how late the others come, follows from the
 // seed, the direction, the datagram's bytes and how often those same bytes
 // went that way before, not from the order in which datagrams of both
-// directions happen to interleave: the same edits meet the same fate in every
-// run, whatever the machine's load does to the timing.
+// directions happen to interleave. What the editor sends still depends on
+// timing (a fast edit may replace an unsent one), so two runs of the same
+// edits lose about as much, not always the same datagrams.
 //
 // Only for use inside a private network namespace.
 
@@ -40,6 +41,11 @@ public:
         int delayMs = 0;  // each datagram this late ...
         int jitterMs = 0; // ... give or take up to this much
         std::uint64_t seed = 1;
+        // At most this many copies of the same bytes lost in a row each way
+        // (0: no limit). With 1, a message and its answer fail at most three
+        // of the editor's four sends, so a test of many edits never ends in a
+        // declared loss by chance; the soak keeps the real statistics.
+        int maxLostInARow = 0;
     };
 
     struct Counts
@@ -58,6 +64,8 @@ public:
 
     void setLoss(double toAmplifier, double toEditor);
     Counts counts() const;
+    // The OSC address of every datagram the editor sent, lost or not.
+    std::vector<std::string> addressesFromEditor() const;
 
 private:
     enum Direction
@@ -89,7 +97,9 @@ private:
     mutable std::mutex mutex; // guards the loss shares and the counts
     double loss[2] = {0.0, 0.0};
     Counts counted;
-    std::map<std::uint64_t, long> seen[2]; // how often each datagram went each way
+    std::map<std::uint64_t, long> seen[2];      // how often each datagram went each way
+    std::map<std::uint64_t, int> lostInARow[2]; // how often it was lost since it last passed
+    std::vector<std::string> fromEditor;
 
     std::vector<Pending> pending; // the relay thread's own
     std::atomic<bool> stop {false};

@@ -39,6 +39,7 @@ LossySession::LossySession(Link link) : root(makeTree())
                                         osc::OscCom::UsbFactory {}, sharedPortDatagramPlatform());
     setup.com = com.get();
     com->setSiggenBlock(&siggen);
+    com->setSpeakerBlock(&speaker);
     setOutbox(com.get());
     ready = udpSim->isBound() && lossy->isRunning();
 }
@@ -57,8 +58,10 @@ bool LossySession::connectAndSync(int timeoutMs)
     com->connectUdp(relayAddress);
     setup.selectDevice(1);
     setup.connectDevice();
-    // The Setup page asks a Vorn series amplifier for its generator too.
+    // The Setup page asks a Vorn series amplifier for its generator too, and
+    // the load is asked for here so that it can be compared.
     com->queueQuery("/siggen");
+    com->queueQuery("/speaker");
     return pumpUntil(
                [&] {
                    return ! com->isOnline() ||
@@ -70,25 +73,30 @@ bool LossySession::connectAndSync(int timeoutMs)
 
 void LossySession::edit(int count, unsigned seed)
 {
-    std::vector<Cblock*> blocks;
-    forEachBlock(*root, [&](Cnode& b) { blocks.push_back(&static_cast<Cblock&>(b)); });
+    // Every control target: each block of the tree, the two page-owned
+    // blocks, and the gains (null).
+    std::vector<Cblock*> targets;
+    forEachBlock(*root, [&](Cnode& b) { targets.push_back(&static_cast<Cblock&>(b)); });
+    targets.push_back(&siggen);
+    targets.push_back(&speaker);
+    targets.push_back(nullptr);
     std::mt19937 random(seed);
     const auto pick = [&](int lo, int hi)
     { return std::uniform_int_distribution<int>(lo, hi)(random); };
 
     // A control is picked and moved a few times in a row, as a hand turns a
     // knob: the moves of one control often find its previous message still
-    // on the way.
-    for (int n = 0; n < count;)
+    // on the way. Every target is taken once first, in order, then at random.
+    std::size_t burst = 0;
+    for (int n = 0; n < count; ++burst)
     {
-        const int kind = pick(0, 19); // one in twenty the gains, one the generator
-        Cblock* block = nullptr;
+        Cblock* block =
+            burst < targets.size()
+                ? targets[burst]
+                : targets[static_cast<std::size_t>(pick(0, static_cast<int>(targets.size()) - 1))];
         Cparam* param = nullptr;
-        if (kind != 0)
+        if (block != nullptr)
         {
-            block = kind == 1 ? &siggen
-                              : blocks[static_cast<std::size_t>(
-                                    pick(0, static_cast<int>(blocks.size()) - 1))];
             param = &paramAt(*block, static_cast<std::size_t>(pick(
                                          0, static_cast<int>(block->getChildren().size()) - 1)));
             if (! param->isOnWire())
@@ -96,20 +104,21 @@ void LossySession::edit(int count, unsigned seed)
         }
         for (int moves = pick(1, 8); moves > 0 && n < count; --moves, ++n)
         {
-            if (kind == 0)
+            if (block == nullptr)
             {
                 gainA = static_cast<float>(pick(-120, 0)) / 2.0f;
                 gainB = static_cast<float>(pick(-120, 0)) / 2.0f;
                 muteA = pick(0, 1);
                 muteB = pick(0, 1);
                 com->queueGain(gainA, gainB, muteA, muteB);
-                gainsEdited = true;
+                edited.insert("/gain");
             }
             else
             {
                 param->setStep(pick(param->getMinStep(), param->getMaxStep()));
                 block->send(block->getPath());
                 leftByUser[block->getPath()] = block->text();
+                edited.insert(block->getPath());
             }
             pumpFor(pick(2, 15));
         }
@@ -125,6 +134,7 @@ bool LossySession::drain(int timeoutMs)
 
 std::vector<std::string> LossySession::differences()
 {
+    const auto amplifierHeld = udpSim->holdAmplifier();
     std::vector<std::string> found;
     const auto compare = [&](const std::string& what, const Cnode& theirs, const Cnode& mine)
     {
@@ -145,15 +155,18 @@ std::vector<std::string> LossySession::differences()
                          compare(block.getPath(), block, *mine);
                  });
     compare("/siggen", amp.siggen(), siggen);
+    compare("/speaker", amp.speaker(), speaker);
 
     for (const auto& [path, text] : leftByUser)
     {
-        const Cnode* theirs =
-            path == "/siggen" ? &amp.siggen() : findNode(path.substr(1), amp.tree());
+        const Cnode* theirs = path == "/siggen"    ? &amp.siggen()
+                              : path == "/speaker" ? &amp.speaker()
+                                                   : findNode(path.substr(1), amp.tree());
         if (theirs == nullptr || theirs->text() != text)
             found.push_back(path + ": the user left " + text + ", the amplifier holds " +
                             (theirs != nullptr ? theirs->text() : "nothing"));
     }
+    const bool gainsEdited = edited.count("/gain") != 0;
     if (gainsEdited && (amp.gain(0) != gainA || amp.gain(1) != gainB ||
                         amp.muted(0) != (muteA != 0) || amp.muted(1) != (muteB != 0)))
         found.push_back("/gain: the user left " + std::to_string(gainA) + " " +

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
         int delayMs = 5;
         int jitterMs = 3;
         std::uint64_t seed = 1;
-        int replyWaitMs = 200; // the four sends stay; the amplifier answers within 20 ms
+        int replyWaitMs = 500; // the editor's; the four sends stay
+        int maxLostInARow = 0; // see LossyRelay::Options
     };
 
     explicit LossySession(Link link);
@@ -57,6 +59,9 @@ public:
     LossyRelay& relay() { return *lossy; }
     sim::UdpAmpSim& simulator() { return *udpSim; }
     const FakeDialogs& dialogs() const { return boxes; }
+    // The addresses of every block, the page-owned blocks and "/gain" that
+    // edit() changed.
+    const std::set<std::string>& editedAddresses() const { return edited; }
     FakeSetupPage& setupPage() { return setup; }
     const FakePanel& panel() const { return mainPanel; }
 
@@ -66,6 +71,7 @@ private:
     FakePanel mainPanel;
     FakeDialogs boxes;
     Ciosiggen siggen;
+    Ciospeaker speaker;
     sim::Amplifier amp {1, "Far Stage"};
     std::unique_ptr<sim::UdpAmpSim> udpSim;
     std::unique_ptr<LossyRelay> lossy;
@@ -73,7 +79,7 @@ private:
     bool ready = false;
 
     std::map<std::string, std::string> leftByUser; // block path -> text last sent
-    bool gainsEdited = false;
+    std::set<std::string> edited;
     float gainA = 0, gainB = 0;
     int muteA = 0, muteB = 0;
 };

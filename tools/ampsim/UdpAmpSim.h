@@ -83,6 +83,12 @@ public:
     // Sends datagrams no amplifier would: a bundle, a blob, a truncated message.
     void sendMalformed();
 
+    // Holds the simulator's thread off the amplifier while a caller reads it.
+    std::unique_lock<std::mutex> holdAmplifier() const
+    {
+        return std::unique_lock<std::mutex>(mutex);
+    }
+
     std::vector<LogEntry> log() const { return received.entries(); }
     std::vector<LogEntry> log(const std::string& address) const
     {
