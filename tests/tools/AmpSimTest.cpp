@@ -292,8 +292,18 @@ TEST(TwoCards, EverySearchFindsTheAmplifierBehindEachCardOnce)
     {
         if (search == 2)
             com.discover("255.255.255.255");
-        ASSERT_TRUE(pumpUntil([&] { return setup.ipDevices.size() >= 2 * search; }, 3000));
-        pumpFor(700); // the limited broadcast's second answer has come by now
+        ASSERT_TRUE(pumpUntil([&] { return setup.ipDevices.size() >= 2 * search; }, 5000));
+        // Both amplifiers have heard every request of this search (the
+        // first card's twice) and answered each at once; their answers are
+        // in by the time the loop has run a little longer.
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                return infoRequests(logs + "/vorn.log") == 2 * static_cast<int>(search) &&
+                       infoRequests(logs + "/zephyl.log") == static_cast<int>(search);
+            },
+            5000));
+        pumpFor(300);
         std::multiset<std::string> expected;
         for (std::size_t n = 0; n < search; ++n)
             expected.insert({"Stage L@" + first, "Fill@" + second});

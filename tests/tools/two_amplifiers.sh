@@ -11,7 +11,15 @@ filter=${4:-TwoHosts.*}
 mkdir -p "$logs"
 read -r h1 h2 <<<"$VELMORA_HOSTS"
 rm -f "$logs/vorn.log" "$logs/zephyl.log"
-ip netns exec "$h1" "$sim" --model 1 --name "Stage L" --log "$logs/vorn.log" </dev/null &
-ip netns exec "$h2" "$sim" --model 5 --name "Fill" --log "$logs/zephyl.log" </dev/null &
-sleep 0.3
+rm -f "$logs/vorn.out" "$logs/zephyl.out"
+ip netns exec "$h1" "$sim" --model 1 --name "Stage L" --log "$logs/vorn.log" </dev/null \
+    2>"$logs/vorn.out" &
+ip netns exec "$h2" "$sim" --model 5 --name "Fill" --log "$logs/zephyl.log" </dev/null \
+    2>"$logs/zephyl.out" &
+# Each says so once its socket is bound; the editor's discovery must not go
+# out before.
+for _ in $(seq 1 200); do
+    grep -q ' on ' "$logs/vorn.out" 2>/dev/null && grep -q ' on ' "$logs/zephyl.out" 2>/dev/null && break
+    sleep 0.05
+done
 VELMORA_SIM_LOGS="$logs" "$test" --gtest_filter="$filter"
