@@ -3,10 +3,12 @@
 // poll on its socket and an eventfd.
 #include "DatagramPlatform.h"
 
-#include <iphlpapi.h>
-#include <mstcpip.h>
+// Winsock's headers first: the others need their types.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <iphlpapi.h>
+#include <mstcpip.h>
 
 #include <algorithm>
 #include <mutex>

@@ -3,12 +3,14 @@
 // and WriteFile for the reports.
 #include "Win32Hid.h"
 
-#include <setupapi.h>
+// windows.h first: the others need its types.
 #include <windows.h>
 
+#include <setupapi.h>
+
+// hidsdi.h brings hidpi.h's types in the order it needs them.
 extern "C"
 {
-#include <hidpi.h>
 #include <hidsdi.h>
 }
 
