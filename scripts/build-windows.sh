@@ -171,3 +171,22 @@ cmake_velmora() {
 }
 cmake_velmora
 run cmake --build "$out" -j "$jobs"
+
+# --- The package ----------------------------------------------------------------
+[ $package -eq 1 ] || exit 0
+version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+name=Velmora-$version-windows-x64
+dist=$out/package
+stage=$dist/$name
+rm -rf "$dist"
+mkdir -p "$stage"
+for exe in Velmora.exe velmora-ampsim.exe; do
+    "$triplet-strip" -o "$stage/$exe" "$out/bin/$exe"
+done
+# Text files with Windows line ends.
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+sed "s/@VERSION@/$version/g; s/\$/\r/" "$root/packaging/windows/README.txt" >"$stage/README.txt"
+(cd "$dist" && zip -q -X -r "$name.zip" "$name")
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$dist/Velmora-$version-setup.exe" \
+    "$root/packaging/windows/velmora.nsi"
+echo "Windows package: $dist/$name.zip and $dist/Velmora-$version-setup.exe"
