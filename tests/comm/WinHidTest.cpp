@@ -235,7 +235,7 @@ TEST_F(WinHid, ReadRules)
         const char* what;
         Input input;
         std::size_t inputLength; // the device's input report, identifier included
-        int result; // the bytes after the identifier that our 64-byte report holds
+        int result;              // the bytes after the identifier that our 64-byte report holds
         int waits;
         int cancels;
     } cases[] = {
