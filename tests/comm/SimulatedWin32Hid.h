@@ -104,6 +104,21 @@ public:
         changed.notify_all();
     }
 
+    // Blocks until a read on the device is under way: a test that wants a
+    // report to come during the read's wait sends it after this.
+    void awaitPendingRead(std::size_t device)
+    {
+        std::unique_lock<std::mutex> l(mutex);
+        changed.wait(l,
+                     [&]
+                     {
+                         for (const auto& [id, r] : records)
+                             if (r.pending && r.reading && r.device == device)
+                                 return true;
+                         return false;
+                     });
+    }
+
     // A report arrives exactly while the next read is being cancelled: the
     // read has timed out, and the cancel finds it complete.
     void arriveWhileCancelling(std::size_t device, Report report)
@@ -216,6 +231,7 @@ public:
             bytes = r.bytes;
             return win32::Started::done;
         }
+        changed.notify_all();
         return win32::Started::pending;
     }
 

@@ -268,7 +268,7 @@ TEST_F(WinHid, ReadRules)
                 later = std::thread(
                     [&]
                     {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        sim->awaitPendingRead(0);
                         sim->arrive(0, sent);
                     });
                 break;
@@ -282,7 +282,7 @@ TEST_F(WinHid, ReadRules)
                 later = std::thread(
                     [&]
                     {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        sim->awaitPendingRead(0);
                         sim->unplug(0);
                     });
                 break;
