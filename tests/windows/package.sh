@@ -16,6 +16,11 @@ name=$(basename "$zip" .zip)
 listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
 expected="$name/ $name/LICENSE.txt $name/README.txt $name/Velmora.exe $name/velmora-ampsim.exe "
 [ "$listed" = "$expected" ] || fail "zip contents: $listed"
+version=${name#Velmora-}
+version=${version%-windows-x64}
+# The editor says its version in its properties.
+unzip -p "$zip" "$name/Velmora.exe" | strings -el -n 3 | grep -A1 -x ProductVersion | grep -qx "$version" ||
+    fail "Velmora.exe carries no version $version"
 # Programs that need nothing but Windows' own DLLs.
 for exe in Velmora.exe velmora-ampsim.exe; do
     unzip -p "$zip" "$name/$exe" >"/tmp/velmora-check.exe"
