@@ -69,6 +69,11 @@ grep -q "10.77.0.1 /info ," "$out/amp.log" || fail "the /info did not come from 
 # The simulator's answer reaches the editor and is listed.
 sleep 2
 shot 1-not-connected
+# The start-up /info came twice: to 255.255.255.255 and to the directed
+# broadcast of the editor host's one network (10.77.0.255), which the editor
+# finds through GetAdaptersAddresses.
+infos=$(grep -c ' /info ,' "$out/amp.log" || true)
+[ "$infos" -eq 2 ] || fail "$infos start-up /info requests, not 2"
 [ "$(xdotool getwindowname "$win")" = "[not connected!]" ] || fail "title: $(xdotool getwindowname "$win")"
 
 xdotool mousemove $((cx + 8 + 100)) $((cy + 38 + 75 + 28 + 22 + 11)) click 1
