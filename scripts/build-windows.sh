@@ -64,6 +64,7 @@ EOF
         local fetched=0
         for version in $(apt-cache showsrc "$name" | sed -n 's/^Version: //p' | sort -rV | uniq); do
             if (cd "$src" && apt-get source -qq "$name=$version" >/dev/null 2>&1); then
+                echo "-- Debian source: $name $version"
                 fetched=1
                 break
             fi
@@ -76,8 +77,9 @@ EOF
     unset APT_CONFIG
 }
 
+# (-Wno-dev: the libraries' own CMake files are not ours to mend.)
 cmake_cross() {
-    run cmake "$@" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64.cmake" \
+    run cmake "$@" -Wno-dev -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64.cmake" \
         -DVELMORA_WINDOWS_DEPS="$deps" -DCMAKE_INSTALL_PREFIX="$deps" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
 }
