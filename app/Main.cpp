@@ -4,6 +4,7 @@
 #include "FileChoosers.h"
 #include "MainWindow.h"
 #include "SettingsStore.h"
+#include "WineRepaints.h"
 #include "presetDocument.h"
 
 namespace velmora
@@ -21,10 +22,15 @@ public:
         context.dialogs = &dialogs;
         context.fileChoosers = &fileChoosers;
         mainWindow = std::make_unique<MainWindow>(context);
+        wineRepaints = makeWineRepaints();
     }
 
     // Also called for a second instance that never ran initialise().
-    void shutdown() override { mainWindow.reset(); }
+    void shutdown() override
+    {
+        wineRepaints.reset();
+        mainWindow.reset();
+    }
 
     void anotherInstanceStarted(const juce::String&) override {}
 
@@ -33,6 +39,7 @@ private:
     JuceFileChoosers fileChoosers;
     AppContext context;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<juce::Timer> wineRepaints;
 };
 
 } // namespace velmora

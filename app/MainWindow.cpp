@@ -17,7 +17,7 @@ MainWindow::MainWindow(AppContext& ctx)
     // Nothing may look at the tree before its paths exist.
     context.root = makeTree();
     context.settings = std::make_unique<SettingsStore>();
-    context.hid = makeHidapiPlatform();
+    context.hid = makeSystemHidPlatform();
 
     setContentOwned(new RemoteControl(this, context), true);
     setResizable(false, false);

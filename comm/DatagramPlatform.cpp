@@ -6,11 +6,12 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace velmora
@@ -87,34 +88,7 @@ public:
         return sent == static_cast<ssize_t>(size);
     }
 
-    Wait waitReadable(int fd, int wakeFd) override
-    {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        for (;;)
-        {
-            const int n = ::poll(fds, 2, -1);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return Wait::error;
-            if (fds[1].revents != 0)
-                return Wait::woken;
-            if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0)
-            {
-                int error = 0;
-                socklen_t length = sizeof error;
-                // A pending error (an ICMP answer to an earlier send) is
-                // cleared by reading it; only a broken socket ends the thread.
-                if ((fds[0].revents & POLLNVAL) != 0 ||
-                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-                    return Wait::error;
-                if ((fds[0].revents & POLLIN) == 0)
-                    continue;
-            }
-            if ((fds[0].revents & POLLIN) != 0)
-                return Wait::readable;
-        }
-    }
+    Wait waitReadable(int fd, int wakeFd) override { return waitReadableFor(fd, wakeFd, -1); }
 
     long receive(int fd, void* buffer, std::size_t capacity, std::uint32_t& from) override
     {
@@ -160,6 +134,57 @@ private:
 };
 
 } // namespace
+
+DatagramPlatform::Wait waitReadableFor(int fd, int wakeFd, int timeoutMs)
+{
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    for (;;)
+    {
+        const int n = ::poll(fds, 2, timeoutMs);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return DatagramPlatform::Wait::error;
+        if (n == 0)
+            return DatagramPlatform::Wait::timedOut;
+        if (fds[1].revents != 0)
+            return DatagramPlatform::Wait::woken;
+        if ((fds[0].revents & (POLLERR | POLLNVAL)) != 0)
+        {
+            int error = 0;
+            socklen_t length = sizeof error;
+            // A pending error (an ICMP answer to an earlier send) is
+            // cleared by reading it; only a broken socket ends the thread.
+            if ((fds[0].revents & POLLNVAL) != 0 ||
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                return DatagramPlatform::Wait::error;
+            if ((fds[0].revents & POLLIN) == 0)
+                continue;
+        }
+        if ((fds[0].revents & POLLIN) != 0)
+            return DatagramPlatform::Wait::readable;
+    }
+}
+
+WakeSignal::WakeSignal() : fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+WakeSignal::~WakeSignal()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void WakeSignal::signal()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(fd, &one, sizeof one);
+}
+
+void WakeSignal::drain()
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto n = ::read(fd, &count, sizeof count);
+}
 
 DatagramPlatform& systemDatagramPlatform()
 {

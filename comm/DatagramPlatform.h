@@ -30,9 +30,11 @@ public:
     {
         readable,
         woken,
-        error
+        error,
+        timedOut
     };
-    // Blocks until `fd` is readable, `wakeFd` is signalled or an error shows.
+    // Blocks until `fd` is readable, `wakeFd` (a WakeSignal's descriptor) is
+    // signalled or an error shows.
     virtual Wait waitReadable(int fd, int wakeFd) = 0;
     // Receives one datagram of at most `capacity` bytes; returns its full
     // length (which may exceed `capacity`) or -1.
@@ -46,10 +48,37 @@ public:
     virtual std::vector<std::uint32_t> interfaceBroadcasts() = 0;
 };
 
-// The BSD sockets of the machine. The editor's socket does not allow address
-// reuse: while it runs, no other process can bind port 3456 beside it and take
-// the amplifier's answers (a second editor is kept away by the single-instance
-// lock anyway).
+// What a thread blocked in waitReadable also watches, so that another thread
+// can wake it without a polling loop: an eventfd on Linux, a datagram socket
+// on Windows' loopback that sends itself a byte (Winsock waits on sockets
+// only).
+class WakeSignal
+{
+public:
+    WakeSignal();
+    ~WakeSignal();
+    WakeSignal(const WakeSignal&) = delete;
+    WakeSignal& operator=(const WakeSignal&) = delete;
+
+    // -1 when none could be made.
+    int descriptor() const { return fd; }
+    // Makes the descriptor readable until drain(). Any thread.
+    void signal();
+    void drain();
+
+private:
+    int fd = -1;
+};
+
+// Waits at most `timeoutMs` (-1: no limit) for `fd` or `wakeFd` to become
+// readable, for a program with timers of its own (the simulator).
+DatagramPlatform::Wait waitReadableFor(int fd, int wakeFd, int timeoutMs);
+
+// The machine's sockets (BSD sockets, or Winsock 2 on Windows). The editor's socket does not allow
+// address reuse: while it runs, no other process can bind port 3456 beside it and take the
+// amplifier's answers (a second editor is kept away by the single-instance lock anyway). On Windows
+// the socket is bound for exclusive use, since there address reuse would let another socket take
+// over the port.
 DatagramPlatform& systemDatagramPlatform();
 
 // The same, with address reuse: for a test or a demonstration that puts

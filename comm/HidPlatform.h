@@ -61,8 +61,14 @@ public:
     virtual std::unique_ptr<HidDevice> open(const std::string& path) = 0;
 };
 
+#ifndef _WIN32
 // hidapi's libusb backend: unlike the hidraw backend it can read an indexed
 // string descriptor. While a device is open it detaches the kernel's driver.
 std::unique_ptr<HidPlatform> makeHidapiPlatform();
+#endif
+
+// The machine's HID devices: hidapi on Linux, SetupAPI and hid.dll on
+// Windows.
+std::unique_ptr<HidPlatform> makeSystemHidPlatform();
 
 } // namespace velmora

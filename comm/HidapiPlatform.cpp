@@ -74,4 +74,9 @@ std::unique_ptr<HidPlatform> makeHidapiPlatform()
     return std::make_unique<HidapiPlatform>();
 }
 
+std::unique_ptr<HidPlatform> makeSystemHidPlatform()
+{
+    return makeHidapiPlatform();
+}
+
 } // namespace velmora

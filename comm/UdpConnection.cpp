@@ -1,8 +1,5 @@
 #include "UdpConnection.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "Messages.h"
@@ -57,7 +54,6 @@ void UdpSocket::close()
 UdpConnection::UdpConnection(juce::MessageListener& l, int magic, DatagramPlatform& p)
     : juce::Thread("UDP connection"), listener(l), messageMagic(magic), platform(p)
 {
-    wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 UdpConnection::~UdpConnection()
@@ -67,24 +63,14 @@ UdpConnection::~UdpConnection()
         std::lock_guard<std::mutex> lock(socketLock);
         socket.reset();
     }
-    if (wakeFd >= 0)
-        ::close(wakeFd);
 }
 
 void UdpConnection::stop()
 {
     signalThreadShouldExit();
-    if (wakeFd >= 0)
-    {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
-    }
+    wake.signal();
     stopThread(4000);
-    if (wakeFd >= 0)
-    {
-        std::uint64_t drained = 0;
-        [[maybe_unused]] const auto n = ::read(wakeFd, &drained, sizeof drained);
-    }
+    wake.drain();
 }
 
 void UdpConnection::openSocket(const std::string& hostName)
@@ -160,10 +146,12 @@ void UdpConnection::run()
 
     while (! threadShouldExit())
     {
-        switch (platform.waitReadable(fd, wakeFd))
+        switch (platform.waitReadable(fd, wake.descriptor()))
         {
             case DatagramPlatform::Wait::woken:
                 return;
+            case DatagramPlatform::Wait::timedOut: // the wait has no limit
+                break;
             case DatagramPlatform::Wait::error:
             {
                 std::lock_guard<std::mutex> lock(socketLock);

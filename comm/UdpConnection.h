@@ -81,7 +81,7 @@ private:
     juce::MessageListener& listener;
     const int messageMagic;
     DatagramPlatform& platform;
-    int wakeFd = -1;
+    WakeSignal wake;
     mutable std::mutex socketLock;
     std::unique_ptr<UdpSocket> socket;
 };

@@ -3,7 +3,9 @@
 # first the whole suite, then the unit, network and GUI tests and one
 # end-to-end session once more built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the threaded ones with ThreadSanitizer.
-# Last it builds the Debian package and checks that apt could install it.
+# Then it builds the Debian package and checks that apt could install it.
+# Last comes the Windows stage: the cross build, its tests and the smoke test
+# under Wine, and the Windows package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -66,3 +68,11 @@ done
 empty_status=$(mktemp)
 apt-get install -s -o Dir::State::status="$empty_status" "./$deb" | tail -n 3
 rm -f "$empty_status"
+
+# The Windows stage: the cross build with its package, the unit and network
+# tests, the package and the editor's smoke test (with this build's Linux
+# simulator on a second host), all under Wine.
+windows_start=$(date +%s)
+scripts/build-windows.sh
+VELMORA_LINUX_AMPSIM="$PWD/build/bin/velmora-ampsim" scripts/test-windows.sh -j "$jobs"
+echo "Windows stage: $(($(date +%s) - windows_start)) s"

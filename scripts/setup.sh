@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that Velmora needs and that are missing.
 #   scripts/setup.sh app    what building and running the editor needs
 #   scripts/setup.sh test   that, plus what the tests need
+#   scripts/setup.sh windows  the Windows cross build, Wine and the installer maker
 # Nothing else on the machine is changed.
 set -euo pipefail
 
@@ -24,11 +25,23 @@ test_packages=(
     dpkg-dev file                          # the Debian package (dpkg-shlibdeps)
     desktop-file-utils                     # checking the menu entry
 )
+# The Windows build (scripts/build-windows.sh) and its tests under Wine.
+windows_packages=(
+    cmake ninja-build pkg-config juce-modules-source dpkg-dev
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev libz-mingw-w64-dev
+    googletest                             # its sources, built for Windows
+    wine wine64                            # the tests, run under Wine
+    xvfb xdotool imagemagick openbox x11-utils  # the editor's smoke test under Wine
+    iproute2 util-linux                    # private network namespaces
+    nsis zip                               # the installer and the zip
+)
 
 case "${1:-test}" in
     app) wanted=("${build_packages[@]}") ;;
     test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 app|test" >&2; exit 2 ;;
+    windows) wanted=("${windows_packages[@]}") ;;
+    *) echo "usage: $0 app|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -25,13 +25,25 @@ struct Collector : juce::MessageListener
     }
 };
 
+// Where the peer speaks from. Under Wine a socket bound to a loopback
+// address other than 127.0.0.1 is bound to every address of its port, and a
+// peer beside the editor on port 3456 would take the editor's own datagrams:
+// there the peer speaks from another port of 127.0.0.1.
+#ifdef _WIN32
+const char* const senderAddress = "127.0.0.1";
+constexpr int senderPort = 0;
+#else
+const char* const senderAddress = "127.0.0.2";
+constexpr int senderPort = 3456;
+#endif
+
 TEST(UdpConnection, PassesOnlyDatagramsThatFitAndAreWholeWords)
 {
     Collector collector;
     UdpConnection udp(collector, msg::messageMagic, sharedPortDatagramPlatform());
     udp.openSocket("127.0.0.2");
     ASSERT_TRUE(udp.hasSocket());
-    FakePeer peer("127.0.0.2");
+    FakePeer peer(senderAddress, senderPort);
 
     const struct
     {
@@ -50,7 +62,7 @@ TEST(UdpConnection, PassesOnlyDatagramsThatFitAndAreWholeWords)
     // Bytes 0-3: the sender's address as the socket reported it.
     std::uint32_t sender = 0;
     std::memcpy(&sender, collector.blocks[0].getData(), 4);
-    EXPECT_EQ(dottedAddress(sender), "127.0.0.2");
+    EXPECT_EQ(dottedAddress(sender), senderAddress);
     EXPECT_EQ(static_cast<const char*>(collector.blocks[0].getData())[4], 'a');
 }
 

@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "Blocks.h"
 #include "DefaultPreset.h"
 #include "MessageLoop.h"
@@ -329,6 +339,21 @@ TEST_F(Presets, TitlesAreWrittenAsEightBitCharacters)
 
 TEST_F(Presets, AFailedWriteLeavesTheOldFile)
 {
+#ifdef _WIN32
+    // On Windows a folder's read-only flag does not keep new files out; what
+    // does is another program holding the file open without sharing it for
+    // writing or deletion, as an editor or a virus scanner may.
+    const auto old = dir.getChildFile("old.vlp");
+    old.replaceWithText("old content");
+    const HANDLE held = ::CreateFileW(old.getFullPathName().toWideCharPointer(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto result = doc->saveDocument(old);
+    ::CloseHandle(held);
+    EXPECT_TRUE(result.failed());
+    EXPECT_EQ(result.getErrorMessage(), "Couldn't write to the file.");
+    EXPECT_EQ(old.loadFileAsString(), "old content");
+#else
     if (geteuid() == 0)
     {
         // root may write anywhere: use a path that cannot be a file instead.
@@ -351,6 +376,7 @@ TEST_F(Presets, AFailedWriteLeavesTheOldFile)
     EXPECT_TRUE(result.failed());
     EXPECT_EQ(result.getErrorMessage(), "Couldn't write to the file.");
     EXPECT_EQ(old.loadFileAsString(), "old content");
+#endif
 }
 
 TEST_F(Presets, TheRecentFilesListSurvivesARestartAndDropsMissingFiles)
@@ -373,6 +399,19 @@ TEST_F(Presets, TheRecentFilesListSurvivesARestartAndDropsMissingFiles)
     EXPECT_EQ(settings->recentFiles().getFile(8), files[2]);
 }
 
+#if JUCE_WINDOWS
+// On Windows the settings live in the user's application-data folder, the
+// one the APPDATA variable names (a roaming profile carries it along).
+TEST(SettingsLocation, IsTheUsersApplicationDataFolder)
+{
+    const char* appData = std::getenv("APPDATA");
+    ASSERT_NE(appData, nullptr);
+    const juce::File expected =
+        juce::File(appData).getChildFile("Vorn Series").getChildFile("Vorn Series.settings");
+    EXPECT_EQ(SettingsStore::defaultOptions().getDefaultFile().getFullPathName(),
+              expected.getFullPathName());
+}
+#else
 TEST(SettingsLocation, FollowsXdgConfigHome)
 {
     const char* old = std::getenv("XDG_CONFIG_HOME");
@@ -386,6 +425,7 @@ TEST(SettingsLocation, FollowsXdgConfigHome)
     if (old != nullptr)
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
+#endif
 
 TEST_F(Presets, MalformedFilesOfAnySizeLoadWithoutHarm)
 {

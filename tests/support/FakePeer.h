@@ -5,6 +5,10 @@
 // through a replaceable responder. Only for use inside a private network
 // namespace (tests/support/in-netns.sh).
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,6 +16,7 @@
 #include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -61,7 +66,7 @@ inline Bytes oscBytes(const char* address)
 inline std::uint32_t ipv4(const char* dotted)
 {
     in_addr a {};
-    inet_aton(dotted, &a);
+    inet_pton(AF_INET, dotted, &a);
     return a.s_addr;
 }
 
@@ -74,12 +79,20 @@ public:
 
     explicit FakePeer(const std::string& address, int port = 3456)
     {
+#ifdef _WIN32
+        WSADATA data {};
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        const BOOL yes = TRUE;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+#else
         fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         const int yes = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         // The kernel's arrival time, so a test's timing checks do not
         // depend on how soon this thread gets the processor.
         ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &yes, sizeof yes);
+#endif
         sockaddr_in a {};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -92,10 +105,18 @@ public:
     {
         stop = true;
         thread.join();
+#ifdef _WIN32
+        ::closesocket(fd);
+        ::WSACleanup();
+#else
         ::close(fd);
+#endif
     }
 
-    bool isBound() const { return bound; }
+    bool isBound() const
+    {
+        return bound;
+    }
 
     void setResponder(Responder r)
     {
@@ -109,12 +130,16 @@ public:
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<std::uint16_t>(port));
         a.sin_addr.s_addr = to;
-        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::sendto(fd, bytes.data(), static_cast<int>(bytes.size()), 0,
+                 reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
 
     // The editor's socket is bound to every address; from a loopback peer it
     // is reached on 127.0.0.1.
-    void sendToEditor(const Bytes& bytes) { send(ipv4("127.0.0.1"), bytes); }
+    void sendToEditor(const Bytes& bytes)
+    {
+        send(ipv4("127.0.0.1"), bytes);
+    }
 
     std::vector<PeerPacket> received() const
     {
@@ -151,25 +176,13 @@ private:
     {
         while (! stop)
         {
-            pollfd p {fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
             char buffer[2048];
             sockaddr_in from {};
-            iovec data {buffer, sizeof buffer};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
-            msghdr message {};
-            message.msg_name = &from;
-            message.msg_namelen = sizeof from;
-            message.msg_iov = &data;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const auto n = ::recvmsg(fd, &message, 0);
+            std::chrono::steady_clock::time_point time;
+            const auto n = receiveOne(buffer, sizeof buffer, from, time);
             if (n < 0)
                 continue;
-            PeerPacket packet {arrivalTime(message), from.sin_addr.s_addr,
-                               Bytes(buffer, buffer + n)};
+            PeerPacket packet {time, from.sin_addr.s_addr, Bytes(buffer, buffer + n)};
             Responder r;
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -181,10 +194,48 @@ private:
                 for (const auto& answer : r(packet))
                 {
                     sockaddr_in to = from;
-                    ::sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&to),
-                             sizeof to);
+                    ::sendto(fd, answer.data(), static_cast<int>(answer.size()), 0,
+                             reinterpret_cast<sockaddr*>(&to), sizeof to);
                 }
         }
+    }
+
+#ifdef _WIN32
+    // Winsock has no arrival stamps: the time this thread read it.
+    long receiveOne(char* buffer, std::size_t size, sockaddr_in& from,
+                    std::chrono::steady_clock::time_point& time)
+    {
+        WSAPOLLFD p {};
+        p.fd = fd;
+        p.events = POLLRDNORM;
+        if (::WSAPoll(&p, 1, 20) <= 0)
+            return -1;
+        int length = sizeof from;
+        const int n = ::recvfrom(fd, buffer, static_cast<int>(size), 0,
+                                 reinterpret_cast<sockaddr*>(&from), &length);
+        time = std::chrono::steady_clock::now();
+        return n;
+    }
+#else
+    long receiveOne(char* buffer, std::size_t size, sockaddr_in& from,
+                    std::chrono::steady_clock::time_point& time)
+    {
+        pollfd p {fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            return -1;
+        iovec data {buffer, size};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message {};
+        message.msg_name = &from;
+        message.msg_namelen = sizeof from;
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const auto n = ::recvmsg(fd, &message, 0);
+        if (n >= 0)
+            time = arrivalTime(message);
+        return static_cast<long>(n);
     }
 
     // The kernel's stamp moved onto the steady clock; now, if there is none.
@@ -206,8 +257,13 @@ private:
         }
         return now;
     }
+#endif
 
+#ifdef _WIN32
+    SOCKET fd = INVALID_SOCKET;
+#else
     int fd = -1;
+#endif
     bool bound = false;
     std::atomic<bool> stop {false};
     mutable std::mutex mutex;

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 
+#ifdef VELMORA_NEEDS_PRIVATE_NETWORK
 #include "PrivateNetwork.h"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -21,7 +23,9 @@ int main(int argc, char** argv)
     // running beside us: when that test ends and its server goes, the X
     // connection dies and takes this binary with it. A display name that
     // cannot be parsed keeps JUCE headless without trying any connection.
+#ifndef _WIN32
     setenv("DISPLAY", ":headless", 1);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

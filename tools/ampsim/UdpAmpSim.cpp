@@ -1,12 +1,5 @@
 #include "UdpAmpSim.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -55,27 +48,22 @@ std::string formatArguments(const char* data, std::size_t size)
 
 UdpAmpSim::UdpAmpSim(Amplifier& amplifier, Options o) : amp(amplifier), options(std::move(o))
 {
-    fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(options.port));
-    inet_aton(options.bindAddress.c_str(), &a.sin_addr);
-    bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // Several simulators share port 3456 on one host, each on its own
+    // address.
+    fd = net.createSocket();
+    const auto address = net.resolve(options.bindAddress);
+    bound = fd >= 0 && address && net.setOptions(fd, true) &&
+            net.bind(fd, *address, static_cast<std::uint16_t>(options.port));
     thread = std::thread([this] { loop(); });
 }
 
 UdpAmpSim::~UdpAmpSim()
 {
     stop = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
+    wake.signal();
     thread.join();
-    ::close(fd);
-    ::close(wakeFd);
+    if (fd >= 0)
+        net.close(fd);
 }
 
 long long UdpAmpSim::now() const
@@ -130,11 +118,7 @@ void UdpAmpSim::sendMalformed()
 
 void UdpAmpSim::sendTo(std::uint32_t address, const Bytes& bytes)
 {
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(msg::udpPort));
-    a.sin_addr.s_addr = address;
-    ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    net.sendTo(fd, bytes.data(), bytes.size(), address, static_cast<std::uint16_t>(msg::udpPort));
 }
 
 void MessageLog::add(LogEntry entry)
@@ -238,7 +222,7 @@ void UdpAmpSim::loop()
 {
     std::uint32_t announceAddress = 0;
     if (! options.announceTo.empty())
-        if (auto a = systemDatagramPlatform().resolve(options.announceTo))
+        if (auto a = net.resolve(options.announceTo))
             announceAddress = *a;
 
     while (! stop)
@@ -281,17 +265,14 @@ void UdpAmpSim::loop()
             for (auto& d : delayed)
                 wait = std::min(wait, d.due - t);
         }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        if (::poll(fds, 2, static_cast<int>(std::max(0LL, wait))) <= 0 ||
-            (fds[0].revents & POLLIN) == 0)
+        if (waitReadableFor(fd, wake.descriptor(), static_cast<int>(std::max(0LL, wait))) !=
+            DatagramPlatform::Wait::readable)
             continue;
         char buffer[2048];
-        sockaddr_in from {};
-        socklen_t length = sizeof from;
-        const auto n = ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT,
-                                  reinterpret_cast<sockaddr*>(&from), &length);
+        std::uint32_t from = 0;
+        const long n = net.receive(fd, buffer, sizeof buffer, from);
         if (n >= 0)
-            handle(buffer, static_cast<std::size_t>(n), from.sin_addr.s_addr);
+            handle(buffer, std::min(static_cast<std::size_t>(n), sizeof buffer), from);
     }
 }
 

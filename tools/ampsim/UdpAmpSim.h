@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Amplifier.h"
+#include "DatagramPlatform.h"
 
 namespace velmora::sim
 {
@@ -105,8 +106,9 @@ private:
 
     Amplifier& amp;
     Options options;
+    DatagramPlatform& net = sharedPortDatagramPlatform();
     int fd = -1;
-    int wakeFd = -1;
+    WakeSignal wake;
     bool bound = false;
     std::atomic<bool> stop {false};
     mutable std::mutex mutex; // guards the amplifier and the faults
