@@ -227,7 +227,9 @@ DatagramPlatform::Wait waitReadableFor(int fd, int wakeFd, int timeoutMs)
     fds[0].events = POLLRDNORM;
     fds[1].fd = handle(wakeFd);
     fds[1].events = POLLRDNORM;
-    const int n = ::WSAPoll(fds, 2, timeoutMs);
+    // Without a wake-up socket (it could not be made), wait on the socket
+    // alone rather than on an invalid entry that would read as a wake-up.
+    const int n = ::WSAPoll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs);
     if (n == SOCKET_ERROR)
         return DatagramPlatform::Wait::error;
     if (n == 0)

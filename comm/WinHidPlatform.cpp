@@ -88,7 +88,13 @@ public:
         }
         const auto waited = system.wait(reading, timeoutMs);
         if (waited == win32::Waited::failed)
+        {
+            // The transfer may still be under way: end it before its record
+            // and buffer are used again.
+            system.cancel(device);
+            system.result(device, reading, bytes, true);
             return -1;
+        }
         if (waited == win32::Waited::signalled)
             return system.result(device, reading, bytes, false) ? deliver(report, bytes) : -1;
         // Nothing came in time: cancel, and wait until the transfer has

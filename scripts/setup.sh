@@ -35,6 +35,7 @@ windows_packages=(
     xvfb xdotool imagemagick openbox x11-utils  # the editor's smoke test under Wine
     iproute2 util-linux                    # private network namespaces
     nsis zip                               # the installer and the zip
+    unzip binutils                         # the package test looks inside them
 )
 
 case "${1:-test}" in

@@ -22,11 +22,18 @@ if [ -d "$out/package" ]; then
     start=$(date +%s)
     tests/support/in-netns.sh tests/windows/package.sh "$out/package"
     echo "Windows package under Wine: $(($(date +%s) - start)) s"
+elif [ -n "${CI:-}" ]; then
+    echo "No Windows package in $out/package: CI tests it" >&2
+    exit 1
 else
     echo "No Windows package in $out/package (built with --no-package): its test is left out"
 fi
 
 if [ ! -x "$sim" ]; then
+    if [ -n "${CI:-}" ]; then
+        echo "No Linux simulator at $sim: CI runs the Windows smoke test" >&2
+        exit 1
+    fi
     echo "No Linux simulator at $sim: the Windows smoke test is left out (build Linux first)"
     exit 0
 fi

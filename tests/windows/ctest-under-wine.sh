@@ -30,4 +30,4 @@ start=$(date +%s)
 wineserver -w
 echo "Wine prefix ready in $(($(date +%s) - start)) s"
 cd "$build"
-ctest --output-on-failure "$@"
+ctest --output-on-failure --no-tests=error "$@"
