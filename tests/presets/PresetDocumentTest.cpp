@@ -229,7 +229,13 @@ TEST_F(Presets, AnUpperCaseExtensionLoadsAndIsSavedOver)
     doc->setPresetTitle("Late Show");
     ASSERT_TRUE(doc->saveDocument(file).wasOk());
     EXPECT_TRUE(file.loadFileAsString().startsWith("Late Show\n"));
-    EXPECT_FALSE(dir.getChildFile("Show.vlp").exists());
+    // One file of that name in any case (a case-insensitive file system
+    // would find "Show.vlp" as the same file), and it is the one loaded.
+    juce::StringArray names;
+    for (const auto& f : dir.findChildFiles(juce::File::findFiles, false))
+        if (f.getFileName().equalsIgnoreCase("Show.vlp"))
+            names.add(f.getFileName());
+    EXPECT_EQ(names, juce::StringArray("Show.VLP"));
 }
 
 TEST_F(Presets, TitleRules)
