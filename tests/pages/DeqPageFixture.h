@@ -70,17 +70,6 @@ protected:
                     ->deq->bands[static_cast<std::size_t>(b)];
     }
 
-    void connectDual(const std::function<void(sim::Amplifier&)>& prepare = {})
-    {
-        connect(1,
-                [&](sim::Amplifier& a)
-                {
-                    a.tree().ampmode->mode().readText("DUAL");
-                    if (prepare)
-                        prepare(a);
-                });
-    }
-
     // What both graphs show, as the page paints them (the page's paint
     // decides which channel they draw).
     std::array<juce::Image, 2> graphPictures()

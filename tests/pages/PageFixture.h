@@ -59,6 +59,18 @@ protected:
 
     // Starts a virtual amplifier of `model` (its settings first set with
     // `prepare`), lists it, connects to it and waits until the sync is done.
+    // A VN-880 in DUAL, as `prepare` further sets it.
+    void connectDual(const std::function<void(sim::Amplifier&)>& prepare = {})
+    {
+        connect(1,
+                [&](sim::Amplifier& a)
+                {
+                    a.tree().ampmode->mode().readText("DUAL");
+                    if (prepare)
+                        prepare(a);
+                });
+    }
+
     void connect(int model, const std::function<void(sim::Amplifier&)>& prepare = {})
     {
         amp = std::make_unique<sim::Amplifier>(model, "Test Amp");

@@ -63,20 +63,6 @@ protected:
                     ->peq->bands[static_cast<std::size_t>(b)];
     }
 
-    // A connected amplifier in DUAL, its bands as the simulator starts them
-    // (channel A: LS12 60 Hz, PEQ 125 Hz ... HS12 12 kHz, all on) unless
-    // `prepare` changes them.
-    void connectDual(const std::function<void(sim::Amplifier&)>& prepare = {})
-    {
-        connect(1,
-                [&](sim::Amplifier& a)
-                {
-                    a.tree().ampmode->mode().readText("DUAL");
-                    if (prepare)
-                        prepare(a);
-                });
-    }
-
     // Every band message of channel c's band b the amplifier received.
     std::vector<Band> sent(int c, int b) const
     {

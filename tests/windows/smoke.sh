@@ -13,20 +13,13 @@ sim=$2
 out=$3
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
+# wait_for and the rest of the Linux sessions' helpers; this fail() is ours.
+. "$(dirname "$0")/../e2e/session.sh"
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$out/amp.log" ] && tail -n 5 "$out/amp.log" >&2
     import -window root "$out/failed.png" 2>/dev/null || true
     exit 1
-}
-wait_for() { # <description> <timeout s> <command...>
-    local what=$1 limit=$2
-    shift 2
-    local end=$(($(date +%s) + limit))
-    until "$@"; do
-        [ "$(date +%s)" -lt "$end" ] || fail "timed out waiting for $what"
-        sleep 0.1
-    done
 }
 shot() { import -window root "$out/$1.png"; }
 logged() { grep -q -- "$1" "$out/amp.log" 2>/dev/null; }
